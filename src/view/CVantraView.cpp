@@ -483,6 +483,7 @@ void CVantraView::OnDraw(Surface& surface) {
     m_bUpdateRectPending = false;
     ShowEditCaret();
     m_bDrawDone = true;
+    m_drawnChangeCount = m_doc->ChangeCount();
 }
 
 void CVantraView::OnEraseBackground(Surface& surface, const Rect& clipBox) {

@@ -184,13 +184,32 @@ public:
     // One Undo or Redo: a block with the blocks recorded together with it.
     void OnEditUndo() { ReplayJoined(kUndo); }
     void OnEditRedo() { ReplayJoined(kRedo); }
-    // Replays count blocks (the lines selected in a drop-down list).
+    // Replays count steps (the lines selected in a drop-down list), each
+    // as one Undo or Redo.
     void ReplayMany(int direction, int count);
+    // One user action: a key, a click or a drag from press to release, a
+    // command chosen from a menu, a toolbar or a key, with a sheet's OK
+    // inside it. Every block recorded between the outermost Begin and its
+    // End, with the layout steps the edits cause, is one step of the
+    // history; an action after which the score, where its staffs and bars
+    // stand and the settings the sheets give the whole score are all as
+    // before makes no step and keeps the redo history. The calls nest.
+    void BeginUserAction();
+    void EndUserAction();
+    // What the score was before the action's first change is taken when
+    // that change is about to be made (every undo block begun does so, and
+    // the few edits that make no block): an action that changes nothing
+    // costs nothing.
+    void BeforeScoreChanges();
+    // For tests: each action also keeps the saved score as it began, and
+    // counts the actions whose score had changed by their first block.
+    static bool s_checkFirstChange;
+    static int s_changedBeforeFirstBlock;
     bool CanUndo() const { return !m_undoStack.IsEmpty() && m_app->m_bPlaying == 0; }
     bool CanRedo() const { return !m_redoStack.IsEmpty() && m_app->m_bPlaying == 0; }
     const std::shared_ptr<EditHistory>& History() const { return m_history; }
     // The names of the blocks of a history, top first (the drop-down list).
-    std::vector<std::string> HistoryNames(int direction);
+    std::vector<std::string> HistoryNames(int direction) const;
     // An undo snapshot of a staff: a full copy without the zoom.
     std::unique_ptr<CStaff> MakeStaffSnapshot(const CStaff& staff) const;
     void DeleteItems(int kind, ArchiveObject* first, const Rect& rect, int count, CEditBlock* block, bool noRefit);
@@ -593,6 +612,28 @@ public:
     bool m_bEntryFlag = true;                 // edits redraw the edited staff at once
 
     std::shared_ptr<EditHistory> m_history;
+    // What an action must leave as it found to count as no change.
+    struct ScoreFingerprint {
+        std::string bytes;
+        std::vector<CEditBlock::Place> places;
+        std::vector<const void*> notes;  // which notes stand where (compared, never read)
+        CEditBlock::ScoreSettings settings;
+        // The same score, staffs and bars standing in the same places.
+        bool SameScore(const ScoreFingerprint& other) const;
+        // Made of the very same staffs, bars and notes.
+        bool SameObjects(const ScoreFingerprint& other) const;
+    };
+    // The user action in progress.
+    struct UserAction {
+        int depth = 0;
+        uint64_t serial = 0;
+        bool replayed = false;       // an Undo or Redo ran in it
+        bool modifiedBefore = false;
+        std::optional<ScoreFingerprint> before;  // taken before the first change
+        std::optional<std::string> startBytes;   // the check's copy of the score as the action began
+        bool redoSetAside = false;
+        std::vector<std::unique_ptr<CEditBlock>> redo;  // set aside, top first
+    } m_action;
     CEditStack& m_undoStack = m_history->undo;
     CEditStack& m_redoStack = m_history->redo;
     // Why the last key did what it did (an overfilled bar, say), as the
@@ -873,6 +914,13 @@ private:
     bool TakeOutNotesOfBars(const std::vector<CBar*>& bars, CBar* caretBar);
     void KeepBarForUndo(CEditBlock& block, CBar& bar);
     std::unique_ptr<CEditBlock> NewEditBlock(int command, ArchiveObject* data);
+    // A new step ends the redo history; inside a user action it is set
+    // aside, to come back when the action turns out to change nothing.
+    void EndRedoHistory();
+    void RestoreCaretAfter(const CEditBlock& step);
+    ScoreFingerprint Fingerprint() const;
+    ScoreFingerprint SettledFingerprint();
+    uint64_t m_drawnChangeCount = ~uint64_t(0);  // the score's change count when it was last drawn
     std::vector<CEditBlock::Place> ScoreLayout() const;
     std::vector<CEditBlock::Place> SettledLayout(CEditBlock* replayed = nullptr);
     void SettlePlaces(CEditBlock* replayed);

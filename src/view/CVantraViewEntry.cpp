@@ -379,7 +379,7 @@ void CVantraView::FinishEdit(CEditBlock* block, bool opened, bool changed, bool 
         if (!changed || empty) {
             DiscardUndoBlock(block);
         } else {
-            m_redoStack.Clear();
+            EndRedoHistory();
             kept = true;
         }
     }
@@ -920,6 +920,7 @@ void CVantraView::OnEmbellishment(int id) {
 void CVantraView::OnNoteDuration(int id) {
     CNote* note = m_pCurNote;
     if (note == nullptr || note->IsNonNote()) return;
+    BeforeScoreChanges();
     if (id == kDurationIncrease + 2) {
         note->m_flags &= ~CNote::kFlagManualPlayLength;
         if (CStaff* staff = note->GetStaff()) staff->InvalidateLayout();
@@ -937,6 +938,7 @@ void CVantraView::OnNoteDuration(int id) {
 void CVantraView::OnNoteSpacing(int id) {
     CBar* bar = m_pCurBar;
     if (bar == nullptr) return;
+    BeforeScoreChanges();
     if (id == kSpacingReset) {
         bar->m_noteSpacing = 0.0f;
     } else {

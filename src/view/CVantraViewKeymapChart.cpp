@@ -75,6 +75,7 @@ CStaff* CVantraView::OnKeymapScore(const KeyBindingTable& table) {
     // The chart is not a step of the tune's editing: it cannot be undone.
     m_undoStack.Clear();
     m_redoStack.Clear();
+    m_action.redo.clear();
     m_pCurStaff = heading;
     m_pCurBar = nullptr;
     m_pCurNote = nullptr;

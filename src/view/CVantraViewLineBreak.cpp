@@ -383,7 +383,7 @@ bool CVantraView::ShareLines(const std::vector<std::vector<CStaff*>>& part, cons
                     static_cast<int>((part.size() - starts.size()) * height), removal, false);
     }
     PartGroups::Relink(staffs);
-    m_redoStack.Clear();
+    EndRedoHistory();
     m_pCurStaff = currentStaff;
     m_pCurBar = currentBar;
     m_pCurNote = currentNote;

@@ -215,7 +215,7 @@ void CVantraView::FinishLaidOutStep(CEditBlock* block, bool opened, bool changed
     bool kept = false;
     if (opened && m_undoStack.GetTop() == block) {
         if (changed) {
-            m_redoStack.Clear();
+            EndRedoHistory();
             kept = true;
         } else {
             DiscardUndoBlock(block);

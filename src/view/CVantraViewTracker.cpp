@@ -262,6 +262,7 @@ void CVantraView::ResizeStaffs(const Rect& oldRect, const Rect& newRect) {
 // The dragged page sets the margins; the score is laid out on the new
 // printable area.
 void CVantraView::ResizePage(const Rect& newRect) {
+    BeforeScoreChanges();
     m_doc->SetMarginsFromPrinterRect(newRect);
     m_doc->SetModifiedFlag(true);
     EndTracking(false);

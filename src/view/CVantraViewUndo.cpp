@@ -98,14 +98,16 @@ std::unique_ptr<CStaff> CVantraView::MakeStaffSnapshot(const CStaff& staff) cons
 CEditBlock* CVantraView::BeginUndoBlock(int command, ArchiveObject* data) {
     CEditBlock* block = m_undoStack.Push(NewEditBlock(command, data));
     block->m_bJoinsPrevious = m_bJoinNewBlocks;
-    m_redoStack.Clear();
+    EndRedoHistory();
     return block;
 }
 
 // A new step keeps where the staffs and bars stand before its edit: where
 // they were settled for the histories, which it takes over without a copy.
 std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject* data) {
+    BeforeScoreChanges();
     auto block = std::make_unique<CEditBlock>(command, m_fZoomY, data);
+    if (m_action.depth > 0) block->m_nAction = m_action.serial;
     SettlePlaces(nullptr);
     block->m_bWholeLayout = true;
     block->m_bOverSettled = true;
@@ -178,7 +180,10 @@ std::vector<CEditBlock::Place> CVantraView::ScoreLayout() const {
 // the staffs and bars, so that step keeps from here on only the places its
 // edit changed: the history grows by what each step moved, not by the size
 // of the score.
+// Taken before an edit whose sheet or dialog changes the score as it
+// closes, ahead of its block: the action's measure of change starts here.
 std::vector<CEditBlock::Place> CVantraView::SettledLayout(CEditBlock* replayed) {
+    if (replayed == nullptr) BeforeScoreChanges();
     SettlePlaces(replayed);
     return ScoreLayout();
 }
@@ -370,22 +375,27 @@ void CVantraView::InvalidateLogical(const Rect& logical) {
     m_host->Invalidate(&device);
 }
 
-// The stack shows only its top, so the blocks are lifted off one by one and
-// put back in the same order.
-std::vector<std::string> CVantraView::HistoryNames(int direction) {
-    CEditStack& stack = direction == kRedo ? m_redoStack : m_undoStack;
-    std::vector<std::unique_ptr<CEditBlock>> lifted;
+// One line of a list is one step, as one Undo or Redo takes it back or
+// gives it again, named by the edit that began it: on the undo history the
+// lowest block of its run (the others join it), on the redo history the top
+// one (the blocks that join it lie under it).
+std::vector<std::string> CVantraView::HistoryNames(int direction) const {
+    const auto& blocks = (direction == kRedo ? m_redoStack : m_undoStack).Blocks();
     std::vector<std::string> names;
-    while (std::unique_ptr<CEditBlock> block = stack.Pop()) {
-        names.push_back(UndoActions::Name(block->m_nCommand));
-        lifted.push_back(std::move(block));
+    if (direction == kRedo) {
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+            if (it == blocks.rbegin() || !(*it)->m_bJoinsPrevious) names.push_back(UndoActions::Name((*it)->m_nCommand));
+        }
+        return names;
     }
-    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) stack.Push(std::move(*it));
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        if (!(*it)->m_bJoinsPrevious || std::next(it) == blocks.rend()) names.push_back(UndoActions::Name((*it)->m_nCommand));
+    }
     return names;
 }
 
 void CVantraView::ReplayMany(int direction, int count) {
-    for (int i = 0; i < count; ++i) Replay(direction);
+    for (int i = 0; i < count; ++i) ReplayJoined(direction);
 }
 
 // Undo replays blocks until it has replayed one that stands on its own;
@@ -405,6 +415,7 @@ void CVantraView::ReplayJoined(int direction) {
         Replay(kRedo);
         if (m_redoStack.GetTop() == top) break;
     }
+    if (const CEditBlock* step = m_undoStack.GetTop()) RestoreCaretAfter(*step);
 }
 
 // ---------------------------------------------------------------- replay
@@ -420,6 +431,8 @@ void CVantraView::Replay(int direction) {
     CEditStack& from = redo ? m_redoStack : m_undoStack;
     std::unique_ptr<CEditBlock> block = from.Pop();
     if (block == nullptr) return;
+    // An action that replays is an Undo or Redo, no step of its own.
+    if (m_action.depth > 0) m_action.replayed = true;
     std::vector<CEditBlock::Place> layoutBefore = SettledLayout(block.get());
     // The step puts staffs, bars and notes back wherever they stood, with
     // copies that carry no numbers (a bar swapped back): whatever lays out

@@ -47,6 +47,9 @@ public:
     virtual void ZoomChanged(int percent) { (void)percent; }
     // The document changed: the other views of it repaint.
     virtual void UpdateAllViews() {}
+    // Draws the window's part of the score now, off the screen, as its
+    // next paint would: what the drawing measures and counts settles.
+    virtual void DrawNow() {}
     // Ends the selection tracker, repainting what it covered.
     virtual void EndTracking() {}
     virtual void Beep() {}

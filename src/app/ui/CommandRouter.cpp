@@ -80,7 +80,8 @@ bool CommandRouter::Execute(int id) {
     for (const CommandMap* map : m_chain()) {
         if (!map || !map->Handles(id)) continue;
         if (!map->Query(id).enabled) return false;
-        map->Execute(id);
+        if (m_around) m_around([map, id] { map->Execute(id); });
+        else map->Execute(id);
         emit CommandExecuted(id);
         return true;
     }

@@ -31,6 +31,10 @@ public:
     explicit CommandRouter(QObject* parent = nullptr);
 
     void SetChain(Chain chain) { m_chain = std::move(chain); }
+    // What every command runs inside (one user action on the score in
+    // front): it is given the command to run.
+    using Around = std::function<void(const std::function<void()>& run)>;
+    void SetAround(Around around) { m_around = std::move(around); }
 
     // The action of id, made on first use with text (menu text; a "\t"
     // followed by the key text shows the key in menus).
@@ -87,6 +91,7 @@ private:
     // The status text and tooltip of the actions that show a refusal now.
     mutable std::map<int, std::pair<QString, QString>> m_ownTips;
     bool m_byKey = false;
+    Around m_around;
 };
 
 }  // namespace vantra

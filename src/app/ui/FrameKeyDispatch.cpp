@@ -242,6 +242,9 @@ bool FrameKeyDispatch::OnKeyPress(const QKeyEvent& event, bool toTextEdit) {
                                                                                 : appcmd::kNextDocument);
         return PostCommand(msg);
     }
+    // The key is one action on the score in front, with all it edits.
+    ChildFrame* active = m_activeFrame();
+    ScoreViewWidget::UserAction action(active != nullptr ? active->ScoreView() : nullptr);
     return m_dispatcher.OnKeyDown(press);
 }
 
@@ -331,6 +334,7 @@ void FrameKeyDispatch::PostToFrameWithActiveView(const KeyMessage& msg) {
         [this, binding] {
             ChildFrame* active = m_activeFrame();
             ScoreViewWidget* widget = active != nullptr ? active->ScoreView() : nullptr;
+            ScoreViewWidget::UserAction action(widget);
             ViewStringSink sink(widget != nullptr ? &widget->View() : nullptr, m_router);
             CommandStringExecutor(m_table).Execute(binding, sink);
         },

@@ -130,6 +130,12 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
         chain.push_back(&m_commands);
         return chain;
     });
+    // A command, with the sheet it shows and the OK that closes it, is one
+    // action on the score in front.
+    m_router->SetAround([this](const std::function<void()>& run) {
+        ScoreViewWidget::UserAction action(ActiveScoreView());
+        run();
+    });
 }
 
 VantraApp::~VantraApp() {
@@ -813,6 +819,8 @@ void VantraApp::UpdateUi() {
     if (!m_frame) return;
     for (OpenDocument& open : m_documents) {
         const std::string before = open.doc->Title();
+        // An action that changed nothing leaves the score unmodified again.
+        if (!open.doc->IsModified()) open.doc->DropModifiedMark();
         open.doc->MarkTitleIfModified();
         if (open.doc->Title() == before) continue;
         for (ChildFrame* frame : open.frames) emit frame->TabChanged(frame);

@@ -42,6 +42,7 @@ NotePropertiesPage::NotePropertiesPage(NoteSheetData& data) : m_d(data) {
     m_unitsText = std::to_string(note.m_playLength);
     m_msecsText = MsecsFor(note.m_playLength);
     m_autoLengthText = m_boxes[kManualDuration] ? std::to_string(AutomaticLength()) : m_unitsText;
+    m_shownAutoLength = AutomaticLength();
     if (m_rest) {
         Enable(kValueCombo, false);
         Enable(kFirstBox + kManualBeam, false);
@@ -92,6 +93,18 @@ void NotePropertiesPage::EnableOptions(unsigned mask) {
     for (int i = 0; i < kBoxCount; ++i) Enable(kFirstBox + i, (mask >> i) & 1);
 }
 
+// A note's length is not set anew from its value just because the page
+// shows again: a note the bar's timing passes over (written as an
+// abbreviation) keeps the length it has, 0, through an OK on an untouched
+// sheet.
+void NotePropertiesPage::OnSetActive() {
+    if (AutomaticLength() != m_shownAutoLength) {
+        OnShapeChanged(m_shapeIndex);
+        return;
+    }
+    EnableOptions(m_grace ? 0x65 : 0xFF);
+}
+
 void NotePropertiesPage::OnShapeChanged(int index) {
     CNote& note = *m_d.note;
     m_shapeIndex = index;
@@ -119,6 +132,7 @@ void NotePropertiesPage::OnShapeChanged(int index) {
         m_unitsText = m_autoLengthText = std::to_string(length);
         SetUnits(length, true);
     }
+    m_shownAutoLength = AutomaticLength();
 }
 
 void NotePropertiesPage::OnValueChanged(int index) {

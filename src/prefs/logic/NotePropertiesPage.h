@@ -37,7 +37,10 @@ public:
     bool Box(int box) const { return m_boxes[box]; }
     bool IsGracenote() const { return m_grace; }
 
-    void OnSetActive() { OnShapeChanged(m_shapeIndex); }
+    // Shown again after another page changed what the automatic length
+    // follows (dots, a fermata), the length follows it; shown as it was
+    // loaded, the page changes nothing.
+    void OnSetActive();
     void OnShapeChanged(int index);
     void OnValueChanged(int index);
     // A typed play length: the milliseconds follow.
@@ -63,6 +66,7 @@ private:
     std::string m_unitsText;
     std::string m_msecsText;
     std::string m_autoLengthText;
+    int m_shownAutoLength = 0;  // the automatic length when the page last set the length or was loaded
     bool m_grace = false;
     bool m_rest = false;
     bool m_beamAtLoad = false;

@@ -53,6 +53,13 @@ public:
     // Undone and redone together with the block recorded just before it
     // (one command that made several edits).
     bool m_bJoinsPrevious = false;
+    // The user action (a key, a click or drag, a command) that recorded the
+    // block; 0 for a block recorded outside any. The blocks of one action
+    // are one step.
+    uint64_t m_nAction = 0;
+    // Where the caret stood after the action, on the step's top block: a
+    // Redo of the step puts it there again (compared before it is read).
+    const ArchiveObject* m_caretAfter[3] = {nullptr, nullptr, nullptr};
     // Where a staff or bar stood, and a staff's height as the layout set it
     // (a title grows for the music under it, or a staff for its endings)
     // with the room a title keeps for that music.

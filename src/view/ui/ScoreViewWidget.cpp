@@ -140,6 +140,14 @@ void ScoreViewWidget::KeepCaretBackdrop(QPainter& painter, const QRegion& painte
     m_caretBackdropInset = 0;
 }
 
+void ScoreViewWidget::DrawNow() {
+    const QSize size = viewport()->size();
+    if (m_painting || size.isEmpty()) return;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    DrawView(painter, nullptr);
+}
+
 // The pages with the play highlight and the selection over them; the
 // painter's transform and the damaged part of the window, when given, say
 // which part: the staffs and bars wholly outside it are not drawn, so a key
@@ -242,9 +250,33 @@ int ScoreViewWidget::MouseFlags(Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
+ScoreViewWidget::UserAction::UserAction(ScoreViewWidget* widget) : m_widget(widget) {
+    if (m_widget == nullptr) return;
+    // A press whose release went elsewhere (a dialog it opened took it)
+    // holds its action no longer once the button is up.
+    if (m_widget->m_pressHeld && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) m_widget->EndPressAction();
+    m_widget->m_view.BeginUserAction();
+}
+
+ScoreViewWidget::UserAction::~UserAction() {
+    if (m_widget != nullptr) m_widget->m_view.EndUserAction();
+}
+
+void ScoreViewWidget::HoldPressAction() {
+    EndPressAction();
+    m_view.BeginUserAction();
+    m_pressHeld = true;
+}
+
+void ScoreViewWidget::EndPressAction() {
+    if (std::exchange(m_pressHeld, false)) m_view.EndUserAction();
+}
+
 // The focus a click gives does not scroll the caret into view first: the
 // click is for the place under the pointer.
 void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) HoldPressAction();
+    UserAction action(event->button() == Qt::LeftButton ? nullptr : this);
     m_view.m_bScrolled = true;
     setFocus(Qt::MouseFocusReason);
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
@@ -259,6 +291,7 @@ void ScoreViewWidget::mousePressEvent(QMouseEvent* event) {
 void ScoreViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
     const bool left = (event->buttons() & Qt::LeftButton) != 0;
+    if (!left) EndPressAction();
     m_view.OnMouseMove(left, p, MouseFlags(event->modifiers()));
     if (!left) m_view.OnHover(p);
     if (left) FollowDragEdge(p);
@@ -337,7 +370,11 @@ void ScoreViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
-    m_view.OnLButtonUp(p);
+    {
+        UserAction action(m_pressHeld ? nullptr : this);
+        m_view.OnLButtonUp(p);
+        EndPressAction();
+    }
     m_autoScroll.stop();
     ShowLineSpaceTip(p);
     ShowToolCursor(p);
@@ -347,6 +384,7 @@ void ScoreViewWidget::mouseReleaseEvent(QMouseEvent* event) {
 void ScoreViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const Point p(event->position().toPoint().x(), event->position().toPoint().y());
+    UserAction action(this);
     m_view.OnLButtonDblClk(MouseFlags(event->modifiers()), p);
     viewport()->update();
 }
@@ -736,6 +774,7 @@ void ScoreViewWidget::dropEvent(QDropEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
+    UserAction action(this);
     const PasteOutcome outcome = m_view.OnDrop(TransferMime::FromMime(event->mimeData()), effect, Point(p.x(), p.y()));
     Answer(event, outcome.done ? effect : CVantraView::kDropNone);
     TakeOutcome(outcome);
@@ -778,6 +817,7 @@ void ScoreViewWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (const KeyBindingTable* keys = m_commands.keys ? m_commands.keys() : nullptr) AddKeymapMenus(menu, *keys);
     const bool hadFocus = hasFocus();
     QAction* chosen = menu.exec(event->globalPos());
+    UserAction action(this);
     if (chosen != nullptr && m_commands.run) {
         m_view.SetInsertAtContextPoint(true);
         m_commands.run(chosen->data().toInt());

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <map>
@@ -37,6 +38,20 @@ public:
     ~ScoreViewWidget() override;
 
     CVantraView& View() { return m_view; }
+
+    // One user action on the window's score, for as long as it lives (see
+    // CVantraView::BeginUserAction); the window may close meanwhile. A
+    // null window is no action.
+    class UserAction {
+    public:
+        explicit UserAction(ScoreViewWidget* widget);
+        ~UserAction();
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+
+    private:
+        QPointer<ScoreViewWidget> m_widget;
+    };
     void SetPainter(DocumentPainter* painter) { m_view.SetPainter(painter); }
 
     // ---- playback (ScoreViewPlayback.cpp)
@@ -105,6 +120,7 @@ public:
     QString StatusPaneText(int pane) const;
     void ZoomChanged(int percent) override;
     void UpdateAllViews() override;
+    void DrawNow() override;
     void Beep() override;
     void StopPlayback() override { emit stopRequested(); }
     void CurrentNoteChanged(const CNote& note) override { emit currentNoteChanged(&note); }
@@ -219,6 +235,11 @@ private:
     bool m_settingScroll = false;
     bool m_initialised = false;
     bool m_painting = false;
+    // A left button press is one action with the moves and the release that
+    // follow it (a drag); the action is held open until the release.
+    bool m_pressHeld = false;
+    void HoldPressAction();
+    void EndPressAction();
     QTimer m_blink;
     // Scrolls the view while the mouse holding a selection's edge or a band
     // stays near or past the window's edges.

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -200,6 +202,43 @@ void ClickNoteHead(ScoreViewWidget& view, const CNote& note) {
     QTest::mouseMove(view.viewport(), at);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     Settle();
+}
+
+bool ChooseFromHistoryList(QToolButton* button, int line, const std::function<void(QMenu&)>& look) {
+    if (button == nullptr || button->menu() == nullptr) return false;
+    SplashWnd::HideSplashScreen();  // it takes the first click for itself
+    QMenu* list = button->menu();
+    // The list is looked for until it shows: a fixed delay could run out
+    // while the window is still being activated on a busy machine, and the
+    // list opened after it would then wait for a click for ever.
+    bool chosen = false;
+    auto* poll = new QTimer(list);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, list, [&, poll] {
+        if (!list->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        if (look) look(*list);
+        const QList<QAction*> lines = list->actions();
+        if (line < 1 || line > lines.size()) {
+            list->close();
+            return;
+        }
+        chosen = true;
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(lines[line - 1]).center());
+    });
+    poll->start();
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    button->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(button->window(), kPatienceMs)) return false;
+    QTest::mousePress(button, Qt::LeftButton, {}, arrow.center());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, arrow.center());
+    Settle();
+    return chosen;
 }
 
 void Settle() {

@@ -27,6 +27,7 @@ class QImage;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QToolButton;
 
 namespace vantra {
 class MeasuredRecording;
@@ -305,6 +306,12 @@ bool InsertUnderStaff(ScoreViewWidget& view, const QString& item, const CStaff* 
 // else Insert Staff from a right click under the last staff. A failed step
 // fails the calling test.
 void AppendStaffWithTime(AppHarness& h, ScoreViewWidget& view, const std::string& time);
+
+// The arrow of the toolbar's Undo or Redo split button clicked, as a user
+// opens its list, look run on the list once it shows, and its line-th line
+// (1 the top) clicked. False when the list did not show or has no such
+// line.
+bool ChooseFromHistoryList(QToolButton* button, int line, const std::function<void(QMenu&)>& look = {});
 
 // Alt+Enter ("Properties") on the view's selection: act runs on the sheet
 // that opens, which is then accepted as by OK; a sheet that does not open

@@ -19,10 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/ChildFrame.h"
@@ -222,6 +224,9 @@ enum class Place {
     Collection,    // a collection of one tune, its first row current
     Editable,      // the same with Allow Edit on
     TuneBeside,    // the collection open and the tune in front
+    Lengthened,    // the second pipe note made longer and spaced wider, the caret after it
+    MarchAsRead,   // a march whose bars stand where the file had them, not where this window lays them
+    Flourished,    // the second drum note given the first flourish, the caret after it
 };
 
 const char* PlaceName(Place place) {
@@ -231,8 +236,9 @@ const char* PlaceName(Place place) {
                                          "undone",     "copied",      "playing",            "two scores",
                                          "two groups", "windows",     "minimised",          "project",
                                          "note clicked", "context menu on a note", "first key",
-                                         "collection", "editable collection", "tune beside collection"};
-    static_assert(std::size(kNames) == static_cast<size_t>(Place::TuneBeside) + 1);
+                                         "collection", "editable collection", "tune beside collection",
+                                         "lengthened note", "march as read", "flourished drum note"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Place::Flourished) + 1);
     return kNames[static_cast<int>(place)];
 }
 
@@ -268,10 +274,15 @@ constexpr Row kNoteRows[] = {
     One(28696, P::Pipe, kDoc),            One(28697, P::Grace, kDoc | kMsg),   {28698, 28699, P::Pipe, kDoc},
     One(28701, P::Pipe, kDoc),            One(28702, P::Other, kDoc),          {28704, 28708, P::Pipe, kDoc},
     {28709, 28711, P::Drum, kDoc},        One(28714, P::Pipe, kDoc),           {28717, 28730, P::Pipe, kDoc},
-    {28731, 28744, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
+    {28731, 28738, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
+    // A flourish's marks, double and flicks go on a note that has a flourish.
+    {28739, 28744, P::Flourished, kDoc},
     {28948, 28950, P::Pipe, kEntry},      One(28952, P::Pipe, kEntry),         {29696, 29717, P::Pipe, kEntry},
-    {29718, 29723, P::Pipe, kDoc},        {29724, 29728, P::Drum, kEntry},     {30208, 30213, P::Pipe, kDoc},
-    {29200, 29209, P::Grace, kDoc | kMsg},
+    {29718, 29723, P::Pipe, kDoc},        {29724, 29728, P::Drum, kEntry},     {30208, 30209, P::Pipe, kDoc},
+    {30211, 30212, P::Pipe, kDoc},        One(30210, P::Lengthened, kDoc),     One(30213, P::Lengthened, kDoc),
+    // The first shape makes a gracenote: on the melody note it changes the
+    // note, on a gracenote it leaves it as it is.
+    One(29200, P::Pipe, kDoc),            {29201, 29209, P::Grace, kDoc | kMsg},
     // Unit duration and Millisec duration open a typed play length: the
     // keys after them type its digits (TypedPlayLengthTest types them).
     {28712, 28713, P::Pipe, kEntry},
@@ -281,7 +292,7 @@ constexpr Row kNoteRows[] = {
 // commands and the user's command strings.
 constexpr Row kEditRows[] = {
     One(0x5000, P::MouseNote, kSel),                One(0x5000 | 0x08, P::Pipe, kDoc),
-    One(0x5000 | 0x09, P::Pipe, kSel),              One(0x5000 | 0x0D, P::Pipe, kDoc),
+    One(0x5000 | 0x09, P::Pipe, kSel),              One(0x5000 | 0x0D, P::MarchAsRead, kDoc),
     One(0x5000 | 0x1B, P::Tool, kEntry),            {0x5000 | 0x20, 0x5000 | 0x28, P::Pipe, kDoc | kSel},
     One(0x5000 | 0x2E, P::PipeNote, kDoc),          One(0x5000 | kShift | 0x09, P::Pipe, kSel),
     One(0x5000 | kShift | 0x1B, P::Playing, kPlay), {0x5000 | kShift | 0x23, 0x5000 | kShift | 0x28, P::Pipe, kSel},
@@ -590,6 +601,10 @@ protected:
         case Place::Project:
             OpenTune(Tune());
             ASSERT_TRUE(h.App().NewProject({h.folder.Path().string(), "band", false}));
+            // A new project has no file until it is saved: the file a row
+            // before wrote as it closed would already hold what a save
+            // writes now.
+            std::filesystem::remove(h.App().ProjectPath());
             ASSERT_NE(h.App().OpenDocumentFile(SecondTune().string()), nullptr);
             return;
         case Place::MouseNote:
@@ -618,6 +633,22 @@ protected:
         case Place::TuneBeside:
             OpenCollection();
             return OpenTune(Tune());
+        case Place::Flourished:
+            OpenTune(Tune(), 1);
+            return Run(28733);
+        case Place::Lengthened:
+            OpenTune(Tune());
+            Run(30208);
+            return Run(30211);
+        case Place::MarchAsRead:
+            // Read into a window of the size its bars were not laid out for.
+            sizeBefore = h.App().Frame()->size();
+            h.App().Frame()->resize(1000, 700);
+            Settle();
+            ASSERT_NE(h.App().OpenDocumentFile((kSource / "tools" / "tests" / "render" / "pipe-march-2-4.vt3").string()),
+                      nullptr);
+            Settle();
+            return CaretAtStartOf(0);
         }
     }
 
@@ -645,6 +676,7 @@ protected:
         if (!frame->Documents()->TabsVisible()) Run(appcmd::kTabs);
         if (frame->Documents()->TabRowAtBottom()) Run(appcmd::kToggleTabs);
         if (frame->windowState() != Qt::WindowNoState) frame->showNormal();
+        if (sizeBefore) frame->resize(*std::exchange(sizeBefore, std::nullopt));
         if (!h.App().ProjectPath().empty()) h.App().OnFileCloseProject();
         probe.CloseEverything();
     }
@@ -676,6 +708,7 @@ protected:
 
     AppHarness h;
     CommandProbe probe{h};
+    std::optional<QSize> sizeBefore;  // the window's size before a row resized it
 };
 
 TEST_F(CommandTable, NoteEntryCommandsChangeTheScoreOrTheNextNote) {

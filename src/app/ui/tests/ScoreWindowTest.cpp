@@ -477,40 +477,17 @@ TEST(ScoreWindowTest, TheRedoListSaysRedoAndReplaysDownToTheEntryChosen) {
     ASSERT_NE(redo, nullptr);
     ASSERT_TRUE(redo->isEnabled());
     ASSERT_TRUE(redo->isVisible());
-    SplashWnd::HideSplashScreen();  // it takes the first click for itself
-    QMenu* list = redo->menu();
     // The arrow at the button's right edge opens the list, which runs until
     // an entry is chosen.
-    // The list is looked for until it shows: a fixed delay could run out
-    // while the window is still being activated on a busy machine, and the
-    // list opened after it would then wait for a click for ever.
-    bool listShown = false;
-    auto* poll = new QTimer(list);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, list, [&, poll] {
-        if (!list->isVisible()) return;
-        poll->stop();
-        listShown = true;
-        const QList<QAction*> entries = list->actions();
+    const bool chosen = testing::ChooseFromHistoryList(redo, 2, [](QMenu& list) {
+        const QList<QAction*> entries = list.actions();
         ASSERT_EQ(entries.size(), 2);
         EXPECT_EQ(entries[0]->toolTip(), "Redo 1 Action");
         EXPECT_EQ(entries[1]->toolTip(), "Redo 2 Actions");
         EXPECT_EQ(entries[1]->statusTip(), "Redo 2 Actions");
-        EXPECT_TRUE(list->toolTipsVisible());
-        QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(entries[1]).center());
+        EXPECT_TRUE(list.toolTipsVisible());
     });
-    poll->start();
-    QStyleOptionToolButton option;
-    option.initFrom(redo);
-    option.features = QStyleOptionToolButton::MenuButtonPopup;
-    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-    const QRect arrow = redo->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, redo);
-    redo->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(redo->window(), testing::kPatienceMs));
-    QTest::mousePress(redo, Qt::LeftButton, {}, arrow.center());
-    QTest::mouseRelease(redo, Qt::LeftButton, {}, arrow.center());
-    Settle();
-    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(chosen);
     EXPECT_EQ(doc.m_staffs.GetCount(), staffs - 2);
 
     auto* undo = h.App().Frame()->findChild<QToolButton*>("UndoButton");

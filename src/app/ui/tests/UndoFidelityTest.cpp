@@ -21,13 +21,15 @@
 // seed (each next tune the next), VANTRA_UNDO_ONLY runs only the tunes whose
 // file name holds its text (with the seeds they have in the whole run), and
 // VANTRA_UNDO_DUMP names a folder for the two scores of the last failed
-// comparison.
+// comparison; VANTRA_UNDO_PATHS writes every run's path of edits out.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <random>
 #include <string>
@@ -54,6 +57,7 @@
 #include "prefs/TitlePage.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
+#include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
 #include "view/CVantraView.h"
@@ -153,6 +157,7 @@ public:
         m_states.push_back(Saved());
         m_places.push_back(Places());
         m_drawn.push_back(Drawn());
+        m_settings.push_back(Settings());
         m_done = 0;
         for (int step = 0; step < steps && !Failed(); ++step) {
             const int roll = Pick(10);
@@ -162,13 +167,20 @@ public:
             else if (m_vocabulary == Vocabulary::DeletionsAndBars && roll < 7) InsertAtLineEnd();
             else Delete();
         }
+        // Everything undone with Ctrl+Z, redone from the Redo list and
+        // undone from the Undo list, a few lines at a time (their own
+        // draw, so that the edits above take the same path with or
+        // without them).
         while (m_done > 0 && !Failed()) Undo();
-        while (m_done + 1 < static_cast<int>(m_states.size()) && !Failed()) Redo();
-        while (m_done > 0 && !Failed()) Undo();
+        std::mt19937 lines(m_random());
+        while (m_done + 1 < static_cast<int>(m_states.size()) && !Failed()) FromList(true, 1 + static_cast<int>(lines() % 3));
+        while (m_done > 0 && !Failed()) FromList(false, 1 + static_cast<int>(lines() % 3));
     }
 
     bool Failed() const { return !m_failure.empty(); }
     const std::string& Failure() const { return m_failure; }
+    // What was done, in order (the path the seed gave).
+    const std::string& Log() const { return m_log; }
 
 private:
     int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(std::max(n, 1))); }
@@ -535,7 +547,7 @@ private:
         // The staff sheet's OK also gives the score's format for new staffs
         // the shown staff's settings, which its step keeps and Undo gives
         // back, though the staffs stay as they were.
-        Record(did, what != 2);
+        Record(did);
     }
 
     // Ctrl+M on a run of notes.
@@ -565,16 +577,21 @@ private:
     // joined to the one before them go with it).
     int Steps() const { return UndoSteps(m_view); }
 
-    // The step just taken: an edit that changed the score is one step more
-    // in the history; one that changed nothing (neither the saved score,
-    // nor where a staff or bar stands, nor a bar line drawn) leaves the
-    // history as it was or,
-    // where the keys asked for an edit that came out the same (a note
-    // typed over with itself, a beam mark set again), adds one. The note,
-    // bar and title sheets' OK that changed nothing (unchangedMakesNoStep)
-    // makes no step, so that no Undo takes back nothing. The states after the undone steps
-    // are forgotten, as Redo forgets them.
-    void Record(const std::string& did, bool unchangedMakesNoStep = false) {
+    // The settings the sheets give the whole score (the format for new
+    // staffs the staff sheet's OK takes from the staff shown): no file
+    // keeps them, a step does.
+    CEditBlock::ScoreSettings Settings() const {
+        return {m_doc.m_defaultFormat, m_doc.m_formatFlags, m_doc.m_notationsText, m_doc.m_staffFonts};
+    }
+
+    // The step just taken: an edit that changed the score, where a staff or
+    // bar stands, a bar line drawn or the settings for the whole score is
+    // one step more in the history, whatever the edit and however many
+    // layout steps it caused; one that changed none of them (a sheet's OK
+    // with nothing touched, a note typed over with itself) leaves the
+    // history as it was, so that no Undo takes back nothing. The states
+    // after the undone steps are forgotten, as Redo forgets them.
+    void Record(const std::string& did) {
         if (Failed()) return;
         const std::string now = Saved();
         const int steps = Steps();
@@ -582,10 +599,11 @@ private:
         const std::string moved = PlacesDifference(m_places[static_cast<size_t>(m_done)], Places());
         const std::vector<DrawnBarLine> drawn = Drawn();
         const std::string redrawn = testing::DrawnBarLinesDifference(m_drawn[static_cast<size_t>(m_done)], drawn);
-        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty() || !redrawn.empty();
+        const bool changed = now != m_states[static_cast<size_t>(m_done)] || !moved.empty() || !redrawn.empty() ||
+                             !(Settings() == m_settings[static_cast<size_t>(m_done)]);
         if (steps == m_done && !changed) return;  // nothing happened
         m_log += " " + did;
-        if (steps != m_done + 1 || (!changed && unchangedMakesNoStep)) {
+        if (steps != m_done + (changed ? 1 : 0)) {
             const std::string& before = m_states[static_cast<size_t>(m_done)];
             Fail(std::to_string(steps - m_done) + " undo steps for one edit" +
                  (changed ? "" : ", which changed nothing") +
@@ -600,8 +618,34 @@ private:
         m_places.push_back(Places());
         m_drawn.resize(static_cast<size_t>(m_done) + 1);
         m_drawn.push_back(drawn);
+        m_settings.resize(static_cast<size_t>(m_done) + 1);
+        m_settings.push_back(Settings());
         ++m_done;
         ExpectNumbersKept();
+    }
+
+    // Several steps at once from the toolbar's Undo or Redo list: it shows
+    // one line a step, and the line chosen takes back or gives again that
+    // many steps, each whole.
+    void FromList(bool redo, int wanted) {
+        const int available = redo ? static_cast<int>(m_states.size()) - 1 - m_done : m_done;
+        if (available <= 0) return;
+        auto* button = m_h.App().Frame()->findChild<QToolButton*>(redo ? "RedoButton" : "UndoButton");
+        if (button == nullptr || button->menu() == nullptr) return Fail("no history list on the toolbar");
+        QMenu* list = button->menu();
+        emit list->aboutToShow();
+        const QList<QAction*> lines = list->actions();
+        if (lines.size() != available) {
+            return Fail(std::string(redo ? "the Redo" : "the Undo") + " list shows " + std::to_string(lines.size()) +
+                        " lines for " + std::to_string(available) + " steps");
+        }
+        const int count = std::min(available, wanted);
+        lines[count - 1]->trigger();
+        testing::Settle();
+        m_keys->setFocus();
+        m_done += redo ? count : -count;
+        m_log += std::string(redo ? " redo " : " undo ") + std::to_string(count) + " from the list";
+        Check();
     }
 
     void Undo() {
@@ -667,6 +711,7 @@ private:
     std::vector<std::string> m_states;  // the saved score after 0, 1, ... steps
     std::vector<std::vector<Place>> m_places;  // where its staffs and bars stood then
     std::vector<std::vector<DrawnBarLine>> m_drawn;  // the bar lines the window drew then
+    std::vector<CEditBlock::ScoreSettings> m_settings;  // the settings for the whole score then
     int m_done = 0;                     // the steps done and not undone
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none
@@ -720,6 +765,9 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
         }
         RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed++, vocabulary);
         run.Run(steps);
+        // With VANTRA_UNDO_PATHS set every run's path is written out, to
+        // compare two runs of the same seed.
+        if (std::getenv("VANTRA_UNDO_PATHS") != nullptr) std::cerr << name << ":" << run.Log() << "\n";
         if (run.Failed()) failures.push_back(name + ": " + run.Failure());
         h.App().CloseDocument(doc);
     }
@@ -937,7 +985,13 @@ TEST(UndoFidelityTest, EveryKindOfEditOfFixturesAndABandScoreUndoesToTheSameByte
     ASSERT_FALSE(band.empty()) << "the band score could not be typed";
     std::vector<fs::path> scores = Fixtures();
     scores.push_back(band);
+    // What an action changes is measured from its first block: no edit may
+    // change the score before it begins one.
+    CVantraView::s_checkFirstChange = true;
+    CVantraView::s_changedBeforeFirstBlock = 0;
     RunOver(scores, EnvCount("VANTRA_UNDO_STEPS", 40), Vocabulary::Everything);
+    CVantraView::s_checkFirstChange = false;
+    EXPECT_EQ(CVantraView::s_changedBeforeFirstBlock, 0) << "actions that changed the score before their first block";
 }
 
 // A score open in a window of 1000 by 700 pixels, as the random runs open
@@ -1060,15 +1114,22 @@ TEST(UndoFidelityTest, ALineLaidOutAfreshWithEnterIsOneStepAndOneThatMovesNothin
 }
 
 // Alt+Enter on what is selected and OK in the sheet that opens, nothing
-// changed on it: no byte changes and no step is made for Ctrl+Z to take
-// back.
+// changed on it: no byte changes, no step is made for Ctrl+Z to take back,
+// the redo history stays, and a score that was not modified is not now:
+// its tab shows no "*".
 void ExpectSheetOkChangesNothing(OpenScore& open) {
     const std::string before = open.Saved();
     const int steps = UndoSteps(*open.view);
+    const bool modified = open.Score().IsModified();
+    const size_t redo = open.view->View().History()->redo.Blocks().size();
     testing::Properties(*open.view, [](QDialog&) {});
     testing::Settle();
+    open.h.App().UpdateUi();
     EXPECT_TRUE(open.Saved() == before) << "OK: " << SavedBytesDifference(before, open.Saved());
     EXPECT_EQ(UndoSteps(*open.view), steps) << "OK with nothing changed made an undo step";
+    EXPECT_EQ(open.view->View().History()->redo.Blocks().size(), redo) << "OK with nothing changed ended Redo";
+    EXPECT_EQ(open.Score().IsModified(), modified);
+    if (!modified) EXPECT_EQ(open.doc->Title().find("* "), std::string::npos) << open.doc->Title();
 }
 
 // A line of piobaireachd notes written as abbreviations, shown with the
@@ -1122,11 +1183,11 @@ TEST(UndoFidelityTest, NotePropertiesOkOnATripletsNoteMakesNoStep) {
 
 // A note written as an abbreviation (a piobaireachd darodo after its
 // melody note) is not timed with its bar: its play length stays as the
-// file gave it, and the sheet, shown on its note page, gives it the length
-// of its plain value. OK, nothing touched on the sheet, then changes the
-// score: one step, which Ctrl+Z takes back to the bytes read and Ctrl+Y
-// gives again.
-TEST(UndoFidelityTest, NotePropertiesOkThatGivesAnAbbreviatedNoteItsLengthIsOneStep) {
+// file gave it, 0. Its sheet, shown on its note page and closed with OK,
+// nothing touched, changes nothing: no byte, no step, no "*". (The page
+// gave it the length of its plain value as it showed.) A note of the tune
+// the sheet shows and OK leaves as it found it too, Redo kept.
+TEST(UndoFidelityTest, NotePropertiesOkOnAnAbbreviatedNoteChangesNothing) {
     testing::TestFolder folder;
     const fs::path tune = testing::WriteBwwTune(folder / "Darodo.bww", "Darodo", {"& C_4 pdarodo B_4 LG_4 !t"});
     OpenScore open(tune);
@@ -1140,6 +1201,7 @@ TEST(UndoFidelityTest, NotePropertiesOkThatGivesAnAbbreviatedNoteItsLengthIsOneS
         }
     }
     ASSERT_NE(abbreviated, nullptr);
+    ASSERT_EQ(abbreviated->m_playLength, 0);
     // The caret walks to it with the arrow keys: a click on it would select
     // the notes it stands for with it.
     open.CaretOnFirstNote(*open.Music().front());
@@ -1148,17 +1210,17 @@ TEST(UndoFidelityTest, NotePropertiesOkThatGivesAnAbbreviatedNoteItsLengthIsOneS
     }
     ASSERT_EQ(open.view->View().CurrentNote(), abbreviated);
     ASSERT_FALSE(open.view->View().Selection().IsActive());
-    const std::string read = open.Saved();
-    const int steps = UndoSteps(*open.view);
-    testing::Properties(*open.view, [](QDialog&) {});
-    testing::Settle();
-    const std::string ok = open.Saved();
-    ASSERT_TRUE(ok != read) << "the sheet left the abbreviation's play length as it was read";
-    EXPECT_EQ(UndoSteps(*open.view), steps + 1) << "OK changed the score and made no step";
+    ExpectSheetOkChangesNothing(open);
+    EXPECT_EQ(abbreviated->m_playLength, 0);
+
+    // A step to redo: the last note typed over and taken back.
+    const CNote* last = open.Music().front()->GetFirstBar()->m_notes.GetTail();
+    testing::ClickNoteHead(*open.view, *last);
+    testing::Key(open.keys, Qt::Key_D);
     testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(open.Saved() == read) << "Undo: " << SavedBytesDifference(read, open.Saved());
-    testing::Key(open.keys, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(open.Saved() == ok) << "Redo: " << SavedBytesDifference(ok, open.Saved());
+    ASSERT_FALSE(open.view->View().History()->redo.IsEmpty());
+    testing::ClickNoteHead(*open.view, *open.Music().front()->GetFirstBar()->m_notes.GetHead());
+    ExpectSheetOkChangesNothing(open);
 }
 
 // The band score read back: the last drum bar of its second line holds no
@@ -1191,6 +1253,107 @@ TEST(UndoFidelityTest, DeletingDrumBarsThatHoldNoTapsChangesNothing) {
     EXPECT_TRUE(open.Saved() == read) << SavedBytesDifference(read, open.Saved());
     EXPECT_EQ(UndoSteps(*open.view), 0);
     EXPECT_FALSE(open.Score().IsModified());
+}
+
+// The blocks in a history against the steps in it.
+size_t HistoryBlocks(ScoreViewWidget& view) { return view.View().History()->undo.Blocks().size(); }
+
+// The band score, edited with keys and clicks, among them a tap at the
+// drums' start that puts a roll-in bar in, a step of several blocks: the
+// toolbar's Undo list shows one
+// line a step, and its third line chosen with the mouse gives the very
+// score three Ctrl+Z give, its staffs and bars where they give them. The
+// Redo list then shows the three steps, and its third line gives back the
+// score before.
+TEST(UndoFidelityTest, TheUndoListsThirdLineTakesBackWhatThreeCtrlZTakeBack) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    OpenScore open(band);
+    ASSERT_TRUE(open.Opened());
+    const std::vector<CStaff*> music = open.Music();
+    ASSERT_EQ(music.size(), 4u);
+    // Notes typed at the end of the first pipe line until it shares out.
+    CStaff& pipes = *music[0];
+    open.view->viewport()->repaint();
+    testing::ClickNoteHead(*open.view, *pipes.GetLastBar()->m_notes.GetTail());
+    for (const char* keys : {"C D E F", "G A B C", "D E F G"}) testing::TypeKeys(open.keys, keys);
+    // A tap at the first drum staff's start: a roll-in bar put in before
+    // the pipes start, in several blocks.
+    testing::Key(open.keys, Qt::Key_Escape);
+    open.view->viewport()->repaint();
+    testing::ClickNoteHead(*open.view, *open.Music()[1]->GetFirstBar()->m_notes.GetHead());
+    testing::TypeKeys(open.keys, "Home R");
+    // A bar of the second pipe line deleted, with the drums' under it.
+    testing::Key(open.keys, Qt::Key_Escape);
+    open.view->viewport()->repaint();
+    CStaff& second = *open.Music()[2];
+    ASSERT_TRUE(second.IsPipeStaff());
+    testing::ClickInBar(*open.view, *second.GetFirstBar());
+    testing::Key(open.keys, Qt::Key_Escape);
+    const Rect box = open.view->View().LogicalToDevice(second.GetFirstBar()->m_rect).Normalized();
+    QTest::mouseClick(open.keys, Qt::LeftButton, Qt::ControlModifier,
+                      QPoint((box.left + box.right) / 2, box.top + 3));
+    testing::Settle();
+    testing::Key(open.keys, Qt::Key_Delete);
+
+    const int steps = UndoSteps(*open.view);
+    ASSERT_GE(steps, 4);
+    ASSERT_GT(HistoryBlocks(*open.view), static_cast<size_t>(steps)) << "no step of several blocks to try";
+    const std::string edited = open.Saved();
+    open.view->View().EndTracking(false);
+
+    auto* undo = open.frame->findChild<QToolButton*>("UndoButton");
+    auto* redo = open.frame->findChild<QToolButton*>("RedoButton");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    open.h.App().UpdateUi();
+    int lines = 0;
+    ASSERT_TRUE(testing::ChooseFromHistoryList(undo, 3, [&](QMenu& list) { lines = static_cast<int>(list.actions().size()); }));
+    EXPECT_EQ(lines, steps) << "one line a step";
+    const std::string listed = open.Saved();
+    const std::vector<Rect> listedPlaces = open.Places();
+    EXPECT_EQ(UndoSteps(*open.view), steps - 3);
+
+    open.h.App().UpdateUi();
+    ASSERT_TRUE(testing::ChooseFromHistoryList(redo, 3, [&](QMenu& list) { lines = static_cast<int>(list.actions().size()); }));
+    EXPECT_EQ(lines, 3);
+    EXPECT_TRUE(open.Saved() == edited) << "Redo list: " << SavedBytesDifference(edited, open.Saved());
+
+    for (int i = 0; i < 3; ++i) testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(open.Saved() == listed) << "three Ctrl+Z: " << SavedBytesDifference(listed, open.Saved());
+    EXPECT_EQ(open.Places(), listedPlaces);
+}
+
+// A note typed after the caret's note, taken back with Ctrl+Z and given
+// again with Ctrl+Y: the caret stands on it again, as after the typing, so
+// the dot typed next goes to it and not to the note before it.
+TEST(UndoFidelityTest, AfterCtrlYTheCaretStandsWhereTheEditLeftIt) {
+    testing::TestFolder folder;
+    const fs::path tune = testing::WriteBwwTune(folder / "Quavers.bww", "Quavers",
+                                                {"& sharpf sharpc 2_4 LA_4 B_8 C_8 ! D_4 E_4 !t"});
+    OpenScore open(tune);
+    ASSERT_TRUE(open.Opened());
+    CStaff& line = *open.Music().front();
+    open.view->viewport()->repaint();
+    CBar& bar = *line.GetFirstBar();
+    const CNote* first = bar.m_notes.GetHead();
+    ASSERT_NE(first, nullptr);
+    testing::ClickNoteHead(*open.view, *first);
+    ASSERT_EQ(open.view->View().CurrentNote(), first);
+    testing::Key(open.keys, Qt::Key_E);
+    const CNote* typed = open.view->View().CurrentNote();
+    ASSERT_NE(typed, first);
+    ASSERT_TRUE(bar.m_notes.Contains(typed));
+    testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_FALSE(bar.m_notes.Contains(typed));
+    testing::Key(open.keys, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(bar.m_notes.Contains(typed));
+    EXPECT_EQ(open.view->View().CurrentNote(), typed) << "the caret is not on the note given again";
+    const bool firstDotted = first->IsDotted() != 0;
+    testing::Key(open.keys, Qt::Key_Period);
+    EXPECT_TRUE(typed->IsDotted()) << "the dot went elsewhere";
+    EXPECT_EQ(first->IsDotted() != 0, firstDotted) << "the dot went to the note before";
 }
 
 // Every corpus tune at least once under every kind of edit, the tunes
@@ -1229,6 +1392,37 @@ TEST(UndoFidelityTest, CorpusRunsThatOnceFailedUndoToTheSameBytes) {
             std::find_if(all.begin(), all.end(), [&](const fs::path& p) { return p.filename() == c.tune; });
         ASSERT_NE(found, all.end());
         RunOver({*found}, c.steps, Vocabulary::Everything, c.seed);
+    }
+}
+
+// Tunes of corpus shards that once failed, each run with the seed it has
+// in its shard's run, 60 steps: Note Properties OK, nothing touched, and
+// Ctrl+M then OK, that made a step which changed nothing (line sharing
+// going round, an abbreviated note's length written); a drag of a doubled
+// note's head that changed its gracenotes and shared the line's bars anew
+// in two steps, one Ctrl+Z taking back only part of it.
+TEST(UndoFidelityTest, CorpusShardTunesThatOnceFailedUndoToTheSameBytes) {
+    struct Case {
+        const char* tune;  // part of the file name
+        int shard;
+        int runSeed;       // the shard run's first seed
+    };
+    const Case cases[] = {
+        {"78th_highlanders", 6, 20261216},      {"Monymusk.bww", 3, 4099},
+        {"cullen bay hmpd", 4, 4099},           {"The Black Bear Hornpipe 2", 6, 2000003},
+        {"Cabar Feidh charge.bww", 6, 4000037},
+    };
+    const std::vector<fs::path> all = testing::CorpusBwwTunes();
+    if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tune);
+        bool found = false;
+        for (size_t i = static_cast<size_t>(c.shard); i < all.size(); i += kCorpusShards) {
+            if (all[i].filename().string().find(c.tune) == std::string::npos) continue;
+            found = true;
+            RunOver({all[i]}, 60, Vocabulary::Everything, c.runSeed + static_cast<int>(i / kCorpusShards));
+        }
+        EXPECT_TRUE(found) << "not in shard " << c.shard;
     }
 }
 

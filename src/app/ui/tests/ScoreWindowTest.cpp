@@ -206,6 +206,18 @@ QImage OnScreen(MainFrame& window, QWidget& viewport, const QRect& r) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// The caret put in the last staff after its first note, blinking every
+// 100 ms for as long as the test runs (the desktop's flash time is the
+// caller's to put back).
+void ShowBlinkingCaret(ScoreViewWidget& view) {
+    QGuiApplication::styleHints()->setCursorFlashTime(200);
+    view.SetBlinkTimeout(60000);
+    ClickFirstNoteOfLastStaff(view);
+    testing::Key(view.viewport(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.ShownCaret().isEmpty(); }, testing::kPatienceMs))
+        << "the caret is not shown in the staff";
+}
+
 // Left alone with the caret in a staff, the window rests: for a few seconds
 // each blink repaints the caret's strip and nothing else in the window, at
 // the desktop's rate or not at all when the desktop says so; a window in the
@@ -219,12 +231,7 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     QWidget* keys = view->viewport();
     QStyleHints* hints = QGuiApplication::styleHints();
     const int flashTime = hints->cursorFlashTime();
-    hints->setCursorFlashTime(200);
-    view->SetBlinkTimeout(60000);
-    ClickFirstNoteOfLastStaff(*view);
-    testing::Key(keys, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, testing::kPatienceMs))
-        << "the caret is not shown in the staff";
+    ASSERT_NO_FATAL_FAILURE(ShowBlinkingCaret(*view));
     const QRect caret = view->ShownCaret();
     const QRect caretInWindow(keys->mapTo(window, caret.topLeft()), caret.size());
     const qint64 caretArea = static_cast<qint64>(caret.width()) * caret.height();
@@ -323,12 +330,7 @@ TEST(ScoreWindowTest, TheFirstBlinkAfterAPaintAroundTheCaretRedrawsNothingOfTheS
     QWidget* keys = view->viewport();
     QStyleHints* hints = QGuiApplication::styleHints();
     const int flashTime = hints->cursorFlashTime();
-    hints->setCursorFlashTime(200);
-    view->SetBlinkTimeout(60000);
-    ClickFirstNoteOfLastStaff(*view);
-    testing::Key(keys, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->ShownCaret().isEmpty(); }, testing::kPatienceMs))
-        << "the caret is not shown in the staff";
+    ASSERT_NO_FATAL_FAILURE(ShowBlinkingCaret(*view));
     const QRect caret = view->ShownCaret();
     // The whole view, and a band across it around the caret, as a line's
     // repaint after a key.

@@ -167,9 +167,11 @@ void CVantraView::OnUpdate(int hint) {
     // below it, as the printed page does.
     if (m_painter != nullptr) m_painter->MeasureHeaderFooter(*m_doc);
 
-    // A freshly imported score has its bars measured and its lines set
-    // once, on paper as it prints, before the view scales it to its zoom.
-    if (m_doc->m_imported != 0 && m_painter != nullptr) m_painter->FitImportedBars(*m_doc);
+    // A score just opened has its lines set once, on paper as it prints,
+    // before the view scales it to its zoom: an imported score's bars
+    // measured and shared, lines a stored layout left too full shared out.
+    // Not an edit: the score is not marked modified and nothing is undone.
+    if ((m_doc->m_imported != 0 || m_doc->m_freshlyOpened) && m_painter != nullptr) m_painter->SetOpenedOnPaper(*m_doc);
     m_roomAbove = RoomAboveFirstStaff();
     const GeometryInput in = MakeGeometryInput();
     const PageFrame frame = ViewGeometry::Compute(in);

@@ -24,10 +24,12 @@ public:
     }
     // Page numbers count from 1.
     virtual void PrintPage(CVantraDoc& doc, Surface& surface, int page) = 0;
-    // A score just read from a foreign format has its bars measured with
-    // the painter's fonts and shared over their lines once (ImportedBars);
-    // false when nothing was done. A painter without fonts does nothing.
-    virtual bool FitImportedBars(CVantraDoc& doc) {
+    // A score just opened is set on paper once, with the painter's fonts,
+    // before the view first lays it out: a foreign format's bars measured
+    // and shared over their lines (ImportedBars), lines a stored layout left
+    // too full shared out; false when nothing changed. A painter without
+    // fonts does nothing.
+    virtual bool SetOpenedOnPaper(CVantraDoc& doc) {
         (void)doc;
         return false;
     }

@@ -407,6 +407,7 @@ bool CVantraDoc::OnOpenDocument(const std::filesystem::path& path) {
         return false;
     }
     fresh.UpdateHeaderFooterFields();
+    fresh.m_freshlyOpened = true;
     TakeLoadedDocument(std::move(fresh));
     SetPathName(path.string());
     // A save of this score that was killed before it ended left its

@@ -267,6 +267,10 @@ public:
     bool m_printing = false;
     Point m_printOffset;
     int m_imported = 0;           // set by every foreign reader; the view clears it
+    // Set when a file is opened; cleared when the score is first set on
+    // paper (PrintPreparation::SetOpenedOnPaper), which shares out the
+    // lines a stored layout left too full before anything shows them.
+    bool m_freshlyOpened = false;
     // The zoom at which the bars' natural widths (header, notes, end margin)
     // were last measured: the file's zoom for a score just read, 0 for a
     // score made here.

@@ -461,51 +461,44 @@ bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::v
 }
 
 bool ImportedBars::ShareCrowdedParts(CVantraDoc& doc, double zoom) {
-    bool shared = false;
-    // A part shared out may leave a line still too full: it is shared
-    // again, as a window shares it after Enter, a bounded number of times.
-    for (size_t round = 0; round < 2 * doc.m_staffs.GetCount(); ++round) {
-        std::vector<CStaff*> staffs;
-        for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
-        std::vector<std::vector<CStaff*>> part;
-        bool crowded = false;
-        bool changed = false;
-        const auto sharePart = [&] {
-            if (crowded) {
-                std::vector<std::vector<const CStaff*>> lines;
-                for (const auto& line : part) lines.push_back(ConstLine(line));
-                const std::vector<int> starts = LineBreak::SharePart(lines, zoom);
-                if (!starts.empty()) {
-                    ShareRuns(doc, part, starts);
-                    changed = true;
-                }
+    std::vector<CStaff*> staffs;
+    for (auto& staff : doc.m_staffs) staffs.push_back(staff.get());
+    std::vector<std::vector<CStaff*>> part;
+    bool crowded = false;
+    bool changed = false;
+    const auto sharePart = [&] {
+        if (crowded) {
+            std::vector<std::vector<const CStaff*>> lines;
+            for (const auto& line : part) lines.push_back(ConstLine(line));
+            const std::vector<int> starts = LineBreak::SharePart(lines, zoom);
+            if (!starts.empty()) {
+                ShareRuns(doc, part, starts);
+                changed = true;
             }
-            part.clear();
-            crowded = false;
-        };
-        for (size_t at = 0; at < staffs.size() && !changed;) {
-            CStaff* staff = staffs[at];
-            if (staff->IsTitleStaff() || staff->m_bars.IsEmpty() || staff->IsAlignBars()) {
-                sharePart();
-                ++at;
-                continue;
-            }
-            std::vector<CStaff*> run = RunFrom(staffs, at);
-            const CStaff* next = at < staffs.size() ? staffs[at] : nullptr;
-            if (!LineBreak::MayShare(ConstLine(run), next)) {
-                sharePart();
-                continue;
-            }
-            if (!part.empty() && !LineBreak::ContinuesPart(ConstLine(part.back()), ConstLine(run))) sharePart();
-            crowded = crowded || (LineBreak::MayBreak(ConstLine(run), next) &&
-                                  LineBreak::FirstOverflowing(ConstLine(run), zoom) > 0);
-            part.push_back(std::move(run));
         }
-        if (!changed) sharePart();
-        if (!changed) break;
-        shared = true;
+        part.clear();
+        crowded = false;
+    };
+    for (size_t at = 0; at < staffs.size() && !changed;) {
+        CStaff* staff = staffs[at];
+        if (staff->IsTitleStaff() || staff->m_bars.IsEmpty() || staff->IsAlignBars()) {
+            sharePart();
+            ++at;
+            continue;
+        }
+        std::vector<CStaff*> run = RunFrom(staffs, at);
+        const CStaff* next = at < staffs.size() ? staffs[at] : nullptr;
+        if (!LineBreak::MayShare(ConstLine(run), next)) {
+            sharePart();
+            continue;
+        }
+        if (!part.empty() && !LineBreak::ContinuesPart(ConstLine(part.back()), ConstLine(run))) sharePart();
+        crowded = crowded || (LineBreak::MayBreak(ConstLine(run), next) &&
+                              LineBreak::FirstOverflowing(ConstLine(run), zoom) > 0);
+        part.push_back(std::move(run));
     }
-    return shared;
+    if (!changed) sharePart();
+    return changed;
 }
 
 bool ImportedBars::FitOnce(CVantraDoc& doc, Surface& measuring) {

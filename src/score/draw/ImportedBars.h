@@ -29,7 +29,9 @@ public:
     // to stand a hair apart shares its bars among its lines as Enter
     // shares them in a window: as many lines as it has, or as few more as
     // its bars need. The bars are measured on paper; zoom: the staffs'.
-    // Returns whether bars moved.
+    // One part is shared a call, its bars left where their old lines had
+    // them: the caller lays the lines out and measures them again before
+    // it asks whether a line is still too full. Returns whether bars moved.
     static bool ShareCrowdedParts(CVantraDoc& doc, double zoom);
     // Measures every music staff's bars on the surface (drawn without
     // output): their headers, notes and end margins and how wide each can

@@ -98,6 +98,33 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
     return PageDrawing(m_doc).NumberPages();
 }
 
+bool PrintPreparation::SetOpenedOnPaper(CVantraDoc& doc, Surface& measuring) {
+    if (!doc.m_freshlyOpened && doc.m_imported == 0) return false;
+    doc.m_freshlyOpened = false;
+    const bool imported = SetImportedOnPaper(doc, measuring);
+    const bool shared = ShareCrowdedLines(doc, measuring);
+    return imported || shared;
+}
+
+bool PrintPreparation::ShareCrowdedOnPaper(CVantraDoc& doc, Surface& measuring) {
+    bool shared = false;
+    const size_t rounds = 2 * doc.m_staffs.GetCount();
+    for (size_t round = 0; round < rounds && ImportedBars::ShareCrowdedParts(doc, 1.0); ++round) {
+        shared = true;
+        // The bars moved stand where their old lines had them until the
+        // lines are laid out again; measured where they now stand (a bar
+        // opening a line shows its clef and key), and spread by what their
+        // notes need, the lines tell whether one is still too full.
+        PageLayout layout(PageLayoutFields::Of(doc));
+        layout.LayoutStaffs(nullptr, doc.m_printRect, doc.m_printRect, static_cast<int>(doc.m_staffs.GetCount()),
+                            false, false, ScaleWord::IsPageView(doc.m_scaleWord));
+        ImportedBars::MeasureAll(doc, measuring);
+        layout.SpreadMeasuredStaffs();
+        ImportedBars::MeasureAll(doc, measuring);
+    }
+    return shared;
+}
+
 bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
     if (doc.m_imported == 0) return false;
     SetOnPaper(doc, measuring, false);
@@ -130,7 +157,7 @@ void PrintPreparation::SetOnPaper(CVantraDoc& doc, Surface& measuring, bool shar
     PrintPreparation paper(doc);
     paper.Prepare(measuring);
     // Laid out on paper, the staffs stand at its scale.
-    if (shareCrowded) ImportedBars::ShareCrowdedParts(doc, 1.0);
+    if (shareCrowded) ShareCrowdedOnPaper(doc, measuring);
     paper.Restore();
     doc.m_scaleX = doc.m_scaleY = 1.0f;
     doc.m_barsMeasuredAt = 1.0f;

@@ -43,6 +43,15 @@ public:
     // SetImportedOnPaper leaves it. Returns whether bars moved; a score
     // with no such line is left as it was.
     static bool ShareCrowdedLines(CVantraDoc& doc, Surface& measuring);
+    // A score just opened from a file, set on paper once before anything
+    // shows, prints or saves it: a foreign file's score as
+    // SetImportedOnPaper sets it, and any score whose lines are too full
+    // shared out (ShareCrowdedLines). The program's window and
+    // vantra3-render both go through here, so the screen shows the lines
+    // the paper prints. Nothing of it is an edit. Returns whether the
+    // layout changed; false (and nothing done) for a score not just opened
+    // or already set.
+    static bool SetOpenedOnPaper(CVantraDoc& doc, Surface& measuring);
     // Puts the document's zoom, view, border, print state and screen
     // rectangles back (the staffs stay where the print layout put them
     // until the score is laid out again).
@@ -54,6 +63,12 @@ public:
 
 private:
     void Save();
+    // Shares out the parts of a score laid out on paper whose lines are
+    // too full (ImportedBars::ShareCrowdedParts), round after round: a part
+    // shared may leave a line still too full, found once its lines are laid
+    // out and measured where they now stand; a bounded number of rounds.
+    // Returns whether bars moved.
+    static bool ShareCrowdedOnPaper(CVantraDoc& doc, Surface& measuring);
     // Lays the score out on paper as it prints, with the crowded parts
     // shared out when asked, and leaves it at the paper's scale with no
     // view's layout behind it, its lines shared by what their notes need.

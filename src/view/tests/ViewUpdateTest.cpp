@@ -232,7 +232,7 @@ class MeasuringPainter : public DocumentPainter {
 public:
     void DrawPages(CVantraDoc&, Surface&) override {}
     void PrintPage(CVantraDoc&, Surface&, int) override {}
-    bool FitImportedBars(CVantraDoc& doc) override {
+    bool SetOpenedOnPaper(CVantraDoc& doc) override {
         RecordingSurface measuring(SurfaceMapping::Metric(96.0, 96.0), true);
         const bool fitted = ImportedBars::FitOnce(doc, measuring);
         fits += fitted ? 1 : 0;

@@ -21,13 +21,13 @@ void PageDrawingPainter::PrintPage(CVantraDoc& doc, Surface& surface, int page) 
     PageDrawing(doc).PrintPage(surface, page, doc.m_printOffset);
 }
 
-bool PageDrawingPainter::FitImportedBars(CVantraDoc& doc) {
+bool PageDrawingPainter::SetOpenedOnPaper(CVantraDoc& doc) {
     // Set on paper exactly as the renderer prints and saves the file, then
     // left at the paper's scale for the view to scale to its zoom: the
     // lines, bars and staffs the program shows and saves are those the
     // renderer prints, whatever the window's zoom.
     bool fitted = false;
-    QtSurface::MeasureWith([&](Surface& measuring) { fitted = PrintPreparation::SetImportedOnPaper(doc, measuring); });
+    QtSurface::MeasureWith([&](Surface& measuring) { fitted = PrintPreparation::SetOpenedOnPaper(doc, measuring); });
     return fitted;
 }
 

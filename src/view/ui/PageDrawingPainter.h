@@ -13,7 +13,7 @@ public:
     void DrawStaffs(CVantraDoc& doc, Surface& surface, const std::function<bool(const CStaff&)>& only) override;
     void PrintPage(CVantraDoc& doc, Surface& surface, int page) override;
     // These measure at the paper's scale, as the renderer does.
-    bool FitImportedBars(CVantraDoc& doc) override;
+    bool SetOpenedOnPaper(CVantraDoc& doc) override;
     void MeasureBarsAtZoom(CVantraDoc& doc) override;
     void MeasureHeaderFooter(CVantraDoc& doc) override;
     void MeasureStaff(CVantraDoc& doc, CStaff& staff) override;

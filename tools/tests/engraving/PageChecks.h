@@ -645,6 +645,125 @@ inline std::vector<InkContact> HeadsAndDotsAgainstTheNextNote(const RecordedPage
     return contacts;
 }
 
+// ---------------------------------------------------------------- ties
+
+// A tie (or slur) as printed: a curve of many points drawn in passes
+// between the same ends; its ink is the passes' together.
+struct TieInk {
+    Point from, to;
+    QPainterPath outline;
+    InkBox box;
+};
+
+// The ties of a page, each once with all its passes.
+inline std::vector<TieInk> TiesOf(const RecordedPage& page) {
+    constexpr size_t kCurvePoints = 20;
+    std::vector<TieInk> ties;
+    for (const Stroke& s : page.Strokes()) {
+        if (!s.polyline || s.points.size() < kCurvePoints) continue;
+        const Point from = s.points.front(), to = s.points.back();
+        auto tie = std::find_if(ties.begin(), ties.end(), [&](const TieInk& t) {
+            return t.from.x == from.x && t.from.y == from.y && t.to.x == to.x && t.to.y == to.y;
+        });
+        const InkBox b = s.Bounds();
+        if (tie == ties.end()) {
+            TieInk added;
+            added.from = from;
+            added.to = to;
+            added.box = b;
+            added.outline.setFillRule(Qt::WindingFill);
+            ties.push_back(added);
+            tie = ties.end() - 1;
+        }
+        tie->outline.addPath(StrokeOutline(s));
+        tie->box = {std::min(tie->box.left, b.left), std::max(tie->box.right, b.right),
+                    std::min(tie->box.bottom, b.bottom), std::max(tie->box.top, b.top)};
+    }
+    return ties;
+}
+
+// A tie nearer than a hair to ink it does not belong to: what it comes near
+// (a head with its dots, the dots of a head it joins, another tie) and how
+// near (0 where they touch).
+struct TieContact {
+    InkBox tie;
+    std::string what;
+    InkBox at;
+    double gap = 0.0;
+};
+
+// Every tie of a page that comes nearer than hairSpaces staff spaces (of
+// the staff it stands by) to a note head it does not join, to the dots of
+// any head, or to another tie (save one that joins a head with it: ties on
+// from note to note meet over the note between). The heads a tie joins are
+// those its ends stand over or under: the head whose columns hold an end,
+// nearest to it.
+inline std::vector<TieContact> TiesAgainstOtherInk(const RecordedPage& page, double hairSpaces) {
+    const std::vector<InkBox> bands = page.StaffBands();
+    const std::vector<TieInk> ties = TiesOf(page);
+    std::vector<TieContact> contacts;
+    const auto joined = [&](const Point& end) {
+        const Glyph* nearest = nullptr;
+        double best = 1e18;
+        for (const Glyph& g : page.Glyphs()) {
+            if (g.kind != GlyphKind::Head || end.x < g.ink.left - 1 || end.x > g.ink.right + 1) continue;
+            const double gap = g.ink.DistanceTo(InkBox{double(end.x), double(end.x), double(end.y), double(end.y)});
+            if (gap < best) {
+                best = gap;
+                nearest = &g;
+            }
+        }
+        return nearest;
+    };
+    // The heads each tie joins.
+    std::vector<std::pair<const Glyph*, const Glyph*>> joins;
+    for (const TieInk& tie : ties) joins.push_back({joined(tie.from), joined(tie.to)});
+    const auto shareAHead = [&](size_t a, size_t b) {
+        for (const Glyph* head : {joins[a].first, joins[a].second}) {
+            if (head != nullptr && (head == joins[b].first || head == joins[b].second)) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < ties.size(); ++i) {
+        const TieInk& tie = ties[i];
+        const InkBox* band = StaffBy(bands, tie.box);
+        if (band == nullptr) continue;
+        const double hair = HairOf(page, *band, hairSpaces);
+        const auto [first, last] = joins[i];
+        for (const Glyph& g : page.Glyphs()) {
+            if (g.kind != GlyphKind::Head || g.ink.DistanceTo(tie.box) >= hair) continue;
+            if (&g == first || &g == last) {
+                if (g.dots.IsEmpty() || g.dots.DistanceTo(tie.box) >= hair) continue;
+                QPainterPath dots;
+                dots.addRect(QRectF(g.dots.left, g.dots.bottom, g.dots.Width(), g.dots.Height()));
+                const double gap = OutlineGap(tie.outline, tie.box, dots, g.dots, hair);
+                if (gap < hair) contacts.push_back({tie.box, "the dots of the note it joins", g.dots, gap});
+                continue;
+            }
+            const double gap = OutlineGap(tie.outline, tie.box, g.outline, g.ink, hair);
+            if (gap < hair) contacts.push_back({tie.box, "a note head", g.ink, gap});
+        }
+        for (size_t j = i + 1; j < ties.size(); ++j) {
+            const TieInk& other = ties[j];
+            // Ties on from a head to the next meet over the head between.
+            if (other.box.DistanceTo(tie.box) >= hair || shareAHead(i, j)) continue;
+            const double gap = OutlineGap(tie.outline, tie.box, other.outline, other.box, hair);
+            if (gap < hair) contacts.push_back({tie.box, "another tie", other.box, gap});
+        }
+    }
+    return contacts;
+}
+
+// The same, one fault a line.
+inline std::string TieContactLines(const std::vector<TieContact>& contacts) {
+    std::string faults;
+    for (const TieContact& c : contacts) {
+        faults += "    tie at " + Place(c.tie) + " " + Millimetres(c.gap) + " from " + c.what + " at " + Place(c.at) +
+                  "\n";
+    }
+    return faults;
+}
+
 // The contacts, one a line.
 inline std::string ContactLines(const std::vector<InkContact>& contacts) {
     std::string faults;

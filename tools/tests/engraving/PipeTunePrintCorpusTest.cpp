@@ -227,8 +227,7 @@ TEST_F(PipeTunePrint, NothingTouchesInTheBandScoresOfTheCorpora) {
                             for (const auto& staff : doc.m_staffs) band = band || staff->IsAlignBars();
                             if (!band) return std::string();
                             ++bands;
-                            PrintPreparation::SetImportedOnPaper(doc, real);
-                            PrintPreparation::ShareCrowdedLines(doc, real);
+                            PrintPreparation::SetOpenedOnPaper(doc, real);
                             return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
                                 return ContactLines(GroupHeadsAgainstEachOther(page, kHair)) +
                                        ContactLines(HeadsAndDotsAgainstTheNextNote(page, kHair)) +
@@ -236,6 +235,27 @@ TEST_F(PipeTunePrint, NothingTouchesInTheBandScoresOfTheCorpora) {
                             });
                         });
     std::cout << "band scores: " << bands << "\n";
+}
+
+// No tie (or slur) of any score of the corpora, solo tune or band score,
+// comes within a hair of a note head it does not join, of the dots of any
+// note, or of another tie, printed as vantra3-render prints it (as read,
+// its too-full lines shared out).
+TEST_F(PipeTunePrint, NoTieTouchesANoteOrATieItDoesNotBelongTo) {
+    if (AllScores().empty()) GTEST_SKIP() << "no corpora at " << VANTRA_CORPORA_DIR;
+    int ties = 0, contacts = 0;
+    ExpectNoOffendersIn(AllScores(), "print a tie touching other ink",
+                        [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+                            PrintPreparation::SetOpenedOnPaper(doc, real);
+                            return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+                                ties += static_cast<int>(TiesOf(page).size());
+                                const std::vector<TieContact> found = TiesAgainstOtherInk(page, kHair);
+                                contacts += static_cast<int>(found.size());
+                                return TieContactLines(found);
+                            });
+                        });
+    std::cout << "ties printed: " << ties << "; within a hair of other ink: " << contacts << "\n";
+    EXPECT_GT(ties, 0) << "the corpora's ties were found on the pages";
 }
 
 // Every heading line of the file is on the paper: a second line of a kind

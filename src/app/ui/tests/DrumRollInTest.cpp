@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,24 @@ ColumnWidth RollInColumn(CVantraView& view, bool onPaper) {
     return width;
 }
 
+// A new score of two bars of pipes with drums under them, and a roll-in of
+// one crotchet roll typed the guide's way (Home, Ctrl+4 R, Ctrl+R for the
+// roll, Tab, then bar 1's taps); its window, or null.
+ScoreViewWidget* TypeRollInScore(AppHarness& h) {
+    if (!h.Start({})) return nullptr;
+    ScoreViewWidget* view = testing::NewScoreView(h);
+    if (view == nullptr) return nullptr;
+    testing::InsertStaffWithTime(h, "2/4");
+    testing::TypeInWindow(view, kTypedPipes, {});
+    if (!testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "&Drum Staffs under the Pipes")) return nullptr;
+    Settle();
+    view->setFocus();
+    TypeKeys(view->viewport(), "Home Ctrl+4 R Ctrl+R Tab Ctrl+8 R L R L R L R L");
+    view->viewport()->repaint();
+    Settle();
+    return view;
+}
+
 // A roll-in of one crotchet roll typed the guide's way (Home, Ctrl+4 R,
 // Ctrl+R for the roll, Tab, then bar 1's taps) stands in a column as wide
 // as its notes need, not widened as the music's crotchets are: the same on
@@ -210,17 +229,8 @@ TEST(DrumRollInWidth, ARollInColumnIsAsWideAsItsNotesOnScreenAndOnPaper) {
     const std::filesystem::path saved = folder / "Roll-in.vt3";
     {
         AppHarness h;
-        ASSERT_TRUE(h.Start({}));
-        ScoreViewWidget* view = testing::NewScoreView(h);
+        ScoreViewWidget* view = TypeRollInScore(h);
         ASSERT_NE(view, nullptr);
-        testing::InsertStaffWithTime(h, "2/4");
-        testing::TypeInWindow(view, kTypedPipes, {});
-        ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "&Drum Staffs under the Pipes"));
-        Settle();
-        view->setFocus();
-        TypeKeys(view->viewport(), "Home Ctrl+4 R Ctrl+R Tab Ctrl+8 R L R L R L R L");
-        view->viewport()->repaint();
-        Settle();
         const std::vector<const CStaff*> staffs = MusicStaffs(view->View().GetDocument());
         ASSERT_EQ(staffs.size(), 2u);
         ASSERT_TRUE(RollIn::InColumn(*staffs[0], *staffs[1]->GetFirstBar()));
@@ -241,6 +251,68 @@ TEST(DrumRollInWidth, ARollInColumnIsAsWideAsItsNotesOnScreenAndOnPaper) {
     opened->viewport()->repaint();
     Settle();
     expectAsItsNotes(opened->View(), "saved and opened again");
+}
+
+// A roll-in typed the guide's way, then another score opened in a tab of
+// its own and Ctrl+Tab back to the roll-in's: the roll-in's column is as
+// wide on the screen as on paper and as when it was typed. Saved as
+// MusicXML (Save As, an .xml name) and opened again, it comes back within a
+// millimetre of that width, on the screen and on paper.
+TEST(DrumRollInWidth, ARollInKeepsItsColumnAcrossATabSwitchAndAMusicXmlRoundTrip) {
+    AppHarness h;
+    ScoreViewWidget* view = TypeRollInScore(h);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(MusicStaffs(view->View().GetDocument()).size(), 2u);
+    const ColumnWidth typed = RollInColumn(view->View(), true);
+    ASSERT_GT(typed.natural, 0);
+
+    const std::filesystem::path other = WriteHornpipe(h.folder.Path(), false);
+    ASSERT_NE(h.App().OpenDocumentFile(other.string()), nullptr);
+    Settle();
+    ScoreViewWidget* shown = testing::ActiveScoreView(h);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown, view) << "the other score has the keys";
+    shown->setFocus();
+    QTest::keyClick(shown->viewport(), Qt::Key_Tab, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(testing::ActiveScoreView(h), view) << "Ctrl+Tab went back to the roll-in's score";
+    view->viewport()->repaint();
+    Settle();
+    {
+        SCOPED_TRACE("after the tab switch");
+        const ColumnWidth screen = RollInColumn(view->View(), false);
+        const ColumnWidth paper = RollInColumn(view->View(), true);
+        EXPECT_NEAR(paper.shown, typed.shown, 1.0) << "on paper as when typed";
+        EXPECT_NEAR(screen.shown, paper.shown, 2.0) << "on the screen as on paper";
+    }
+
+    const std::filesystem::path xml = h.folder.Path() / "Roll-in.xml";
+    h.dialogs.saveAnswers.push_back({xml.string(), testing::ScriptedFileDialogs::kProposedType});
+    view->setFocus();
+    testing::Key(view->viewport(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(xml)) << h.ui.LastText();
+    // A copy: the file saved is the window's own now.
+    const std::filesystem::path copy = h.folder.Path() / "Roll-in read back.xml";
+    std::filesystem::copy_file(xml, copy);
+    ASSERT_NE(h.App().OpenDocumentFile(copy.string()), nullptr);
+    Settle();
+    ScoreViewWidget* read = testing::ActiveScoreView(h);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read, view);
+    read->viewport()->repaint();
+    Settle();
+    {
+        SCOPED_TRACE("read back from MusicXML");
+        const std::vector<const CStaff*> staffs = MusicStaffs(read->View().GetDocument());
+        ASSERT_EQ(staffs.size(), 2u);
+        ASSERT_TRUE(RollIn::InColumn(*staffs[0], *staffs[1]->GetFirstBar()));
+        constexpr double kMillimetre = 10.0;
+        const ColumnWidth screen = RollInColumn(read->View(), false);
+        const ColumnWidth paper = RollInColumn(read->View(), true);
+        EXPECT_NEAR(paper.shown, typed.shown, kMillimetre) << "on paper";
+        EXPECT_NEAR(screen.shown, typed.shown, kMillimetre) << "on the screen";
+    }
 }
 
 // Drum taps typed on past the end of a line go on under the pipes' next

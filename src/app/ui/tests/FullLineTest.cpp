@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QImage>
 #include <QMenuBar>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "app/ui/tests/PdfStaffs.h"
 #include "app/ui/tests/RenderedPrint.h"
 #include "engraving/PageChecks.h"
 #include "platform/qt/MeasuredRecording.h"
@@ -673,6 +675,28 @@ protected:
         Settle();
     }
 
+    // Ctrl+Shift+B (and OK) with the caret in the second bar of the first
+    // line: the new empty bar, or null.
+    const CBar* InsertBarInTheFirstLine() {
+        const CBar* second = BarAt(*Pipes().front(), 1);
+        if (second == nullptr) return nullptr;
+        ClickInBar(*second);
+        TypeKept("Ctrl+Shift+B");
+        const CBar* added = view->View().CurrentBar();
+        return added != nullptr && added->HasNoNotes() ? added : nullptr;
+    }
+
+    // The score saved with Save As (Ctrl+Shift+S) to path, its window closed
+    // and the file opened again in a window of its own.
+    void SaveCloseAndOpen(const std::filesystem::path& path) {
+        h.dialogs.saveAnswers.push_back({path.string(), testing::ScriptedFileDialogs::kProposedType});
+        Key(keys, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(std::filesystem::exists(path)) << h.ui.LastText();
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
+        Settle();
+        ASSERT_NO_FATAL_FAILURE(OpenInWindow(path));
+    }
+
     // The same drum bar typed into every drum bar of the score, in order.
     void TypeDrumBars(const char* drumKeys) {
         std::vector<CBar*> drumBars;
@@ -905,20 +929,11 @@ TEST_F(BandScoreTest, ABarInsertedIntoAFullBandLineKeepsItsRoomAcrossSaveAndOpen
     TypeDrumBars(kRollsAndDrags);
     ASSERT_EQ(Shape(Doc()), "4 4 4 4 ");
     states.push_back(Saved());
-    ClickInBar(*BarAt(*Pipes().front(), 1));
-    TypeKept("Ctrl+Shift+B");
-    const CBar* added = view->View().CurrentBar();
+    const CBar* added = InsertBarInTheFirstLine();
     ASSERT_NE(added, nullptr);
-    ASSERT_TRUE(added->HasNoNotes());
     ExpectABarWide(*added);
 
-    const std::filesystem::path saved = h.folder / "Band March.vt3";
-    h.dialogs.saveAnswers.push_back({saved.string(), testing::ScriptedFileDialogs::kProposedType});
-    Key(keys, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(std::filesystem::exists(saved)) << h.ui.LastText();
-    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
-    Settle();
-    ASSERT_NO_FATAL_FAILURE(OpenInWindow(saved));
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen(h.folder / "Band March.vt3"));
     keys->setFocus();
     Key(keys, Qt::Key_A, Qt::ControlModifier);
     Key(keys, Qt::Key_Return);
@@ -1038,6 +1053,203 @@ TEST_F(BandScoreTest, ADenseBandScorePrintsWithNothingTouchingStoredAndLaidOutAf
     ExpectLaidOutWell();
     EXPECT_EQ(TouchingInPrint(*view), "") << "laid out afresh";
     ExpectOneStep(before);
+}
+
+// Where the bar lines of each staff of the window stand, in tenths of a
+// millimetre left of its last bar line, the left edge of its first bar
+// last; an empty list for a drum staff, whose bar lines a PDF's drawing is
+// not read for.
+std::vector<std::vector<double>> BarLinesOnScreen(const CVantraDoc& doc) {
+    std::vector<std::vector<double>> staffs;
+    for (const CStaff* staff : Lines(doc)) {
+        std::vector<double> at;
+        if (!staff->IsDrumStaff() && staff->GetLastBar() != nullptr) {
+            const int end = staff->GetLastBar()->m_rect.right;
+            for (const auto& bar : staff->m_bars) at.push_back((end - bar->m_rect.right) / doc.m_scaleY);
+            at.push_back((end - staff->GetFirstBar()->m_rect.left) / doc.m_scaleY);
+        }
+        staffs.push_back(at);
+    }
+    return staffs;
+}
+
+// Where the window's staffs and the PDF's differ: the number of staffs; a
+// bar line of the window with none within half a millimetre of it on paper
+// (both measured from the line's last bar line); or another number of bar
+// lines on paper from the first bar's end on; "" when they agree.
+std::string WindowAgainstPdf(const std::vector<std::vector<double>>& screen,
+                             const std::vector<testing::PdfStaff>& pdf) {
+    if (screen.size() != pdf.size()) {
+        return "the window shows " + std::to_string(screen.size()) + " staffs, the PDF " + std::to_string(pdf.size());
+    }
+    constexpr double kHalfMillimetre = 5.0;
+    std::string faults;
+    for (size_t i = 0; i < screen.size(); ++i) {
+        if (screen[i].empty()) continue;
+        if (pdf[i].barLines.empty()) {
+            faults += " staff " + std::to_string(i + 1) + ": no bar lines in the PDF;";
+            continue;
+        }
+        std::vector<double> printed;
+        for (const double x : pdf[i].barLines) printed.push_back(pdf[i].barLines.back() - x);
+        // From the first bar's closing bar line on (what stands in the
+        // first bar before it, a band's bracket and opening line, is left).
+        const double first = screen[i].front() + kHalfMillimetre;
+        const auto over = std::count_if(printed.begin(), printed.end(), [first](double x) { return x <= first; });
+        if (static_cast<size_t>(over) != screen[i].size() - 1) {
+            faults += " staff " + std::to_string(i + 1) + ": " + std::to_string(over) + " bar lines in the PDF for " +
+                      std::to_string(screen[i].size() - 1) + " bars;";
+        }
+        for (size_t bar = 0; bar + 1 < screen[i].size(); ++bar) {
+            const double x = screen[i][bar];
+            if (std::none_of(printed.begin(), printed.end(), [x](double y) { return std::abs(x - y) <= kHalfMillimetre; })) {
+                faults += " staff " + std::to_string(i + 1) + ": no bar line " + std::to_string(x) + " before the end;";
+            }
+        }
+    }
+    return faults;
+}
+
+class StoredBandTest : public BandScoreTest {
+protected:
+    // The score in the window saved as it stands to a file of the
+    // program's own, and that file opened with Ctrl+O in a window of its
+    // own, which the keys go to: that window shows it as opened, no edit
+    // (no "*" in its title, nothing to undo). Returns the bytes saved.
+    std::string StoreAndOpen(const std::string& name) {
+        const std::string bytes = Saved();
+        stored = h.folder.Path() / (name + ".vt3");
+        std::ofstream(stored, std::ios::binary) << bytes;
+        h.dialogs.openAnswers.push_back({stored.string()});
+        QTest::keyClick(h.App().Frame(), Qt::Key_O, Qt::ControlModifier);
+        Settle();
+        ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
+        EXPECT_NE(frame, nullptr);
+        if (frame == nullptr) return bytes;
+        view = frame->ScoreView();
+        keys = view->viewport();
+        EXPECT_EQ(Doc().GetPathName(), stored.string());
+        view->viewport()->repaint();
+        EXPECT_EQ(Doc().GetTitle().find('*'), std::string::npos) << Doc().GetTitle();
+        EXPECT_EQ(frame->windowTitle().indexOf('*'), -1) << frame->windowTitle().toStdString();
+        EXPECT_FALSE(view->View().CanUndo()) << "opening is no edit";
+        return bytes;
+    }
+
+    std::filesystem::path stored;
+};
+
+// A band's score saved with lines an earlier layout left too full, opened
+// with Ctrl+O: before the window shows it, its lines are shared out as
+// Enter shares them (the function vantra3-render prints with), the band's
+// bars evenly among its lines, every bar as wide as its notes need, and the
+// opening is no edit. File > Print to a PDF file then writes the lines the
+// window shows, bar line for bar line, and nothing of the print touches.
+// (Before, the window kept the four crowded bars a line that vantra3-render
+// would not print, and printed them.)
+TEST_F(StoredBandTest, ADenseBandFileOpensAndPrintsToPdfWithTheLinesTheRendererPrints) {
+    ASSERT_NO_FATAL_FAILURE(OpenBandLeftTooFull(kStrathspeyBar));
+    StoreAndOpen("Dense Band");
+    const std::string opened = Shape(Doc());
+    EXPECT_GE(Pipes().size(), 3u) << "the crowded lines shared out: " << opened;
+    EXPECT_LE(Pipes().size(), 4u) << "no more lines than the bars need: " << opened;
+    EXPECT_EQ(Uneven(Doc()), "") << opened;
+    ExpectLaidOutWell();
+    {
+        CVantraDoc rendered(testing::RendererDocumentServices());
+        ASSERT_GT(testing::OpenAsRendered(rendered, stored), 0);
+        EXPECT_EQ(Shape(rendered), opened) << "vantra3-render prints the lines the window shows";
+    }
+    const std::vector<std::vector<double>> screen = BarLinesOnScreen(Doc());
+
+    const std::filesystem::path pdf = h.folder.Path() / "Dense Band printed.pdf";
+    testing::WhenNextDialogShows([&](QDialog& dialog) {
+        if (QLineEdit* file = testing::ChoosePrintToFile(dialog)) file->setText(QString::fromStdString(pdf.string()));
+    });
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&File", "&Print..."));
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << h.ui.LastText();
+    EXPECT_EQ(TouchingInPrint(*view), "");
+    std::string why;
+    const auto printed = testing::StaffsInPdf(pdf, &why);
+    if (!printed) GTEST_SKIP() << why;
+    EXPECT_EQ(WindowAgainstPdf(screen, *printed), "") << Shape(Doc());
+
+    LayOutAfreshAndShare();
+    EXPECT_EQ(Shape(Doc()), opened) << "Enter after Select All keeps the lines the window opened with";
+}
+
+// The width of an empty bar on the screen and on paper, in paper units,
+// and the empty bar (not opening its line) of the window's pipes.
+struct ScreenAndPaper {
+    double screen = 0.0;
+    double paper = 0.0;
+};
+
+class InsertedBarTest : public StoredBandTest {
+protected:
+    const CBar* EmptyPipeBar() {
+        for (const CStaff* pipes : Pipes()) {
+            for (const auto& bar : pipes->m_bars) {
+                if (bar->HasNoNotes() && bar.get() != pipes->GetFirstBar()) return bar.get();
+            }
+        }
+        return nullptr;
+    }
+
+    ScreenAndPaper Widths(const CBar& bar) {
+        CVantraDoc& doc = Doc();
+        view->viewport()->repaint();
+        ScreenAndPaper w;
+        w.screen = bar.m_rect.Width() / doc.m_scaleY;
+        const Size paper = doc.m_pageSettings.paperSize;
+        PrintInfo info;
+        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        w.paper = bar.m_rect.Width() / doc.m_scaleY;
+        view->View().OnEndPrinting();
+        return w;
+    }
+
+    // Ctrl+Shift+B in the second bar of the first line: the empty bar is as
+    // wide on the screen as on paper (to the units a window's zoom rounds
+    // to), and so again, and as wide as before, once the score is saved,
+    // closed and opened again.
+    void ExpectAlikeOnScreenAndPaper() {
+        constexpr double kRoundingUnits = 3.0;
+        states.push_back(Saved());
+        const CBar* added = InsertBarInTheFirstLine();
+        ASSERT_NE(added, nullptr);
+        const ScreenAndPaper typed = Widths(*added);
+        EXPECT_NEAR(typed.screen, typed.paper, kRoundingUnits) << "as put in";
+        EXPECT_GT(typed.paper, 0.0);
+
+        ASSERT_NO_FATAL_FAILURE(SaveCloseAndOpen(h.folder / "Inserted.vt3"));
+        const CBar* reopened = EmptyPipeBar();
+        ASSERT_NE(reopened, nullptr) << Shape(Doc());
+        const ScreenAndPaper opened = Widths(*reopened);
+        EXPECT_NEAR(opened.screen, opened.paper, kRoundingUnits) << "saved and opened again";
+        EXPECT_NEAR(opened.paper, typed.paper, kRoundingUnits) << "as wide as before it was saved";
+    }
+};
+
+TEST_F(InsertedBarTest, AnEmptyBarPutIntoABandLineIsAsWideOnScreenAsOnPaperAcrossSaveAndOpen) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    TypeDrumBars(kRollsAndDrags);
+    ASSERT_NO_FATAL_FAILURE(ExpectAlikeOnScreenAndPaper());
+}
+
+TEST_F(InsertedBarTest, AnEmptyBarPutIntoASoloLineIsAsWideOnScreenAsOnPaperAcrossSaveAndOpen) {
+    ASSERT_NO_FATAL_FAILURE(OpenPipes(kPipeBar));
+    ASSERT_NO_FATAL_FAILURE(ExpectAlikeOnScreenAndPaper());
+}
+
+// A band's score whose lines do not crowd, saved and opened with Ctrl+O,
+// keeps its layout byte for byte.
+TEST_F(StoredBandTest, ABandFileWhoseLinesDoNotCrowdOpensAsStored) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    const std::string bytes = StoreAndOpen("Plain Band");
+    EXPECT_EQ(Shape(Doc()), "4 4 4 4 ");
+    EXPECT_TRUE(Saved() == bytes) << "a score that does not crowd keeps its layout";
 }
 
 INSTANTIATE_TEST_SUITE_P(

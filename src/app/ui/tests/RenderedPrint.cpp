@@ -72,8 +72,7 @@ int OpenAsRendered(CVantraDoc& doc, const fs::path& file) {
     if (!doc.OnOpenDocument(file)) return 0;
     int pages = 0;
     QtSurface::MeasureWith([&](Surface& measuring) {
-        PrintPreparation::SetImportedOnPaper(doc, measuring);
-        PrintPreparation::ShareCrowdedLines(doc, measuring);
+        PrintPreparation::SetOpenedOnPaper(doc, measuring);
         pages = PrintPreparation(doc).Prepare(measuring);
     });
     return pages;

@@ -258,7 +258,7 @@ TEST_F(ScorePrintingTest, ScreenPainterMeasuresTheBarsOfAnImportedScoreOnce) {
         left = bar->m_rect.right;
     }
     doc.m_imported = 1;
-    EXPECT_TRUE(drawing.FitImportedBars(doc));
+    EXPECT_TRUE(drawing.SetOpenedOnPaper(doc));
     EXPECT_EQ(doc.m_imported, 0);
     std::vector<int> widths;
     for (const auto& bar : staff->m_bars) widths.push_back(bar->m_rect.Width());
@@ -268,7 +268,7 @@ TEST_F(ScorePrintingTest, ScreenPainterMeasuresTheBarsOfAnImportedScoreOnce) {
     EXPECT_NEAR(widths[2], widths[1], 2);
     EXPECT_NEAR(widths[3], widths[1], 5);
     EXPECT_GT(widths[0], widths[1]);
-    EXPECT_FALSE(drawing.FitImportedBars(doc)) << "only once";
+    EXPECT_FALSE(drawing.SetOpenedOnPaper(doc)) << "only once";
 }
 
 TEST_F(ScorePrintingTest, ScoreDrawingPrintsToPdf) {

@@ -45,17 +45,8 @@
 
 #include "HugeBar.h"
 #include "ProcessTiming.h"
-#include "app/ui/ChildFrame.h"
-#include "app/ui/DocumentArea.h"
-#include "app/ui/MainFrame.h"
-#include "app/ui/SplashWnd.h"
-#include "app/ui/tests/AppTestSupport.h"
-#include "score/document/CVantraDoc.h"
-#include "score/model/CBar.h"
-#include "score/model/CStaff.h"
-#include "view/CVantraView.h"
+#include "ScoreWindowBench.h"
 #include "view/ui/ScorePrinting.h"
-#include "view/ui/ScoreViewWidget.h"
 
 namespace vantra {
 namespace {
@@ -107,17 +98,8 @@ const CBar* TuneBar(const CVantraDoc& doc) {
 void MeasureScore(const fs::path& score, Cost& cost) {
     AppHarness h;
     const double start = bench::OwnCpuMs();
-    ASSERT_TRUE(h.Start({score.string()})) << score;
-    h.App().Frame()->resize(1100, 800);
-    h.App().Frame()->show();
-    SplashWnd::HideSplashScreen();
-    Settle();
-    ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
-    ASSERT_NE(frame, nullptr) << "no window of " << score;
-    ScoreViewWidget* view = frame->ScoreView();
+    ScoreViewWidget* view = bench::ShowScore(h, score);
     ASSERT_NE(view, nullptr);
-    view->viewport()->repaint();
-    Settle();
     cost.open.push_back(bench::OwnCpuMs() - start);
     const CVantraDoc& doc = view->View().GetDocument();
     cost.notes = NoteCount(doc);

@@ -54,11 +54,9 @@ inline std::vector<std::filesystem::path> MarchesOfPages(const std::filesystem::
     return scores;
 }
 
-// Starts the program on score in a shown 1100 x 800 window and clicks into
-// the first bar of the tune, where a click leaves the caret; the view, or
-// null with a failure.
-inline vantra::ScoreViewWidget* ShowScoreCaretInFirstBar(vantra::testing::AppHarness& h,
-                                                         const std::filesystem::path& score) {
+// Starts the program on score in a shown 1100 x 800 window, painted whole;
+// its view, or null with a failure.
+inline vantra::ScoreViewWidget* ShowScore(vantra::testing::AppHarness& h, const std::filesystem::path& score) {
     if (!h.Start({score.string()})) {
         ADD_FAILURE() << "the program did not start on " << score;
         return nullptr;
@@ -69,19 +67,31 @@ inline vantra::ScoreViewWidget* ShowScoreCaretInFirstBar(vantra::testing::AppHar
     vantra::testing::Settle();
     vantra::ChildFrame* frame = h.App().Frame()->Documents()->ActiveFrame();
     vantra::ScoreViewWidget* view = frame != nullptr ? frame->ScoreView() : nullptr;
+    if (view == nullptr) {
+        ADD_FAILURE() << "no window of " << score;
+        return nullptr;
+    }
+    view->viewport()->repaint();
+    vantra::testing::Settle();
+    return view;
+}
+
+// The program started on score as ShowScore starts it, and a click into
+// the first bar of the tune, where a click leaves the caret; the view, or
+// null with a failure.
+inline vantra::ScoreViewWidget* ShowScoreCaretInFirstBar(vantra::testing::AppHarness& h,
+                                                         const std::filesystem::path& score) {
+    vantra::ScoreViewWidget* view = ShowScore(h, score);
+    if (view == nullptr) return nullptr;
     const vantra::CStaff* first = nullptr;
-    if (view != nullptr) {
-        for (const auto& staff : view->View().GetDocument().m_staffs) {
-            if (!staff->IsTitleStaff() && first == nullptr) first = staff.get();
-        }
+    for (const auto& staff : view->View().GetDocument().m_staffs) {
+        if (!staff->IsTitleStaff() && first == nullptr) first = staff.get();
     }
     if (first == nullptr) {
         ADD_FAILURE() << "no tune shown of " << score;
         return nullptr;
     }
     view->setFocus();
-    view->viewport()->repaint();
-    vantra::testing::Settle();
     const vantra::Rect box = view->View().LogicalToDevice(first->GetFirstBar()->m_rect).Normalized();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));

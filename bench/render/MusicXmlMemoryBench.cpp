@@ -23,6 +23,7 @@
 
 #include "ProcessTiming.h"
 #include "formats/musicxml/tests/MusicXmlOfBars.h"
+#include "formats/musicxml/tests/ZipBomb.h"
 
 namespace {
 
@@ -31,59 +32,12 @@ namespace fs = std::filesystem;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kMostTimesTheScore = 4.0;
 
-void Little(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 // A zip container of one deflated entry, as an .mxl without a container
 // description holds its score.
 std::string Mxl(const std::string& name, const std::string& score) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    std::string deflated(deflateBound(&zs, static_cast<uLong>(score.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(score.data()));
-    zs.avail_in = static_cast<uInt>(score.size());
-    zs.next_out = reinterpret_cast<Bytef*>(deflated.data());
-    zs.avail_out = static_cast<uInt>(deflated.size());
-    deflate(&zs, Z_FINISH);
-    deflated.resize(zs.total_out);
-    deflateEnd(&zs);
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(score.data()), static_cast<uInt>(score.size())));
-    const auto header = [&](bool central) {
-        std::string h;
-        Little(h, central ? 0x02014B50 : 0x04034B50, 4);
-        if (central) Little(h, 20, 2);  // made by
-        Little(h, 20, 2);               // needed to extract
-        Little(h, 0, 2);                // flags
-        Little(h, 8, 2);                // deflated
-        Little(h, 0, 4);                // time and date
-        Little(h, crc, 4);
-        Little(h, static_cast<std::uint32_t>(deflated.size()), 4);
-        Little(h, static_cast<std::uint32_t>(score.size()), 4);
-        Little(h, static_cast<std::uint32_t>(name.size()), 2);
-        Little(h, 0, 2);  // extra
-        if (central) {
-            Little(h, 0, 2);  // comment
-            Little(h, 0, 2);  // disk
-            Little(h, 0, 2);  // internal attributes
-            Little(h, 0, 4);  // external attributes
-            Little(h, 0, 4);  // the local header's offset
-        }
-        return h + name;
-    };
-    std::string zip = header(false) + deflated;
-    const auto centralAt = static_cast<std::uint32_t>(zip.size());
-    const std::string central = header(true);
-    zip += central;
-    Little(zip, 0x06054B50, 4);
-    Little(zip, 0, 4);  // disks
-    Little(zip, 1, 2);
-    Little(zip, 1, 2);
-    Little(zip, static_cast<std::uint32_t>(central.size()), 4);
-    Little(zip, centralAt, 4);
-    Little(zip, 0, 2);
-    return zip;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(score.data()), static_cast<uInt>(score.size()));
+    return vantra::testing::ZipOfOneEntry(name, vantra::testing::Deflate(score, Z_BEST_COMPRESSION, -MAX_WBITS), crc,
+                                          score.size());
 }
 
 bench::Timing Render(const fs::path& score, const fs::path& pdf) {

@@ -83,6 +83,8 @@ bool SampleLibraryEdit::Load(const std::filesystem::path& path, std::string* err
         m_path = path;
         m_format = WaveFormat::FromBytes(raw);
         m_items = std::move(items);
+        m_fileCount = Count();
+        m_renumbered.clear();
         m_added.clear();
         m_default = std::clamp(m_default, 0, std::max(0, Count() - 1));
         m_unsaved = false;
@@ -122,8 +124,16 @@ bool SampleLibraryEdit::Write(const std::filesystem::path& path, std::string* er
     } catch (const std::exception& e) {
         return Fail(error, "The sample library " + path.string() + " could not be written: " + e.what());
     }
+    // Where each sample of the file the list came from stands in the new
+    // one (0: deleted), for the scores that play them by number.
+    m_renumbered.assign(static_cast<std::size_t>(m_fileCount) + 1, 0);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const int source = m_items[i].source;
+        if (source > 0 && source <= m_fileCount) m_renumbered[static_cast<std::size_t>(source)] = static_cast<int>(i) + 1;
+    }
     // The list now describes the new file, sample by sample.
     for (std::size_t i = 0; i < m_items.size(); ++i) m_items[i].source = static_cast<int>(i) + 1;
+    m_fileCount = Count();
     m_added.clear();
     m_path = path;
     m_unsaved = false;
@@ -208,6 +218,13 @@ std::vector<std::string> SampleLibraryEdit::Descriptions() const {
     std::vector<std::string> texts;
     for (const Item& item : m_items) texts.push_back(item.type + "\t" + item.description);
     return texts;
+}
+
+bool SampleLibraryEdit::Renumbers() const {
+    for (std::size_t n = 1; n < m_renumbered.size(); ++n) {
+        if (m_renumbered[n] != static_cast<int>(n)) return true;
+    }
+    return false;
 }
 
 }  // namespace vantra

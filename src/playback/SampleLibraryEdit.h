@@ -54,6 +54,13 @@ public:
     int DefaultSample() const { return m_default; }
     bool Unsaved() const { return m_unsaved; }
     const std::filesystem::path& Path() const { return m_path; }
+    // The numbers the last save gave the samples of the file the list came
+    // from: for each sample number n of that file (1-based), its number in
+    // the file saved, 0 when it was deleted (index 0 is unused). Empty
+    // before a save.
+    const std::vector<int>& Renumbered() const { return m_renumbered; }
+    // Whether the last save moved or deleted a sample of that file.
+    bool Renumbers() const;
     const WaveFormat& Format() const { return m_format; }
     // "22050Hz · 16-Bit · Mono"; empty for an empty list.
     std::string FormatLine() const;
@@ -78,6 +85,8 @@ private:
     std::vector<Item> m_items;
     std::vector<SampleRecord> m_added;  // the samples added since the load
     int m_default = 0;
+    int m_fileCount = 0;  // samples in the file the list describes
+    std::vector<int> m_renumbered;
     bool m_unsaved = false;
 };
 

@@ -47,6 +47,7 @@
 #include "score/model/CNote.h"
 #include "platform/Paths.h"
 #include "score/document/CVantraDoc.h"
+#include "score/document/SampleRenumbering.h"
 #include "view/LoopMarks.h"
 #include "view/ui/ScoreViewWidget.h"
 
@@ -733,6 +734,14 @@ SamplesPage* VantraApp::MakeSamplesPage(QWidget* parent) {
         m_settings.SaveConfiguration(true);
         ConfigurePlayback();
         UpdateUi();
+    });
+    // A staff plays the sample it played before the list was reordered.
+    connect(page, &SamplesPage::samplesRenumbered, this, [this](const std::vector<int>& numbers, int fallback) {
+        bool changed = false;
+        for (AppDocument* doc : Documents()) {
+            if (CVantraDoc* score = doc->Score()) changed = RenumberSamples(*score, numbers, fallback) || changed;
+        }
+        if (changed) RefreshViewState();
     });
     connect(page, &SamplesPage::defaultChanged, this, [this](int index) {
         m_settings.Settings().SetSettingInt(kSettingDefaultSample, index, 0);

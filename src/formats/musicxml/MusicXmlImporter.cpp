@@ -454,6 +454,7 @@ void MusicXmlImporter::ReadPrint(pugi::xml_node print) {
     if (pugi::xml_node layout = print.child("system-layout")) {
         if (layout.child("top-system-distance")) m_texts.EndTitleStaff();
         ReadTitleHeights(layout);
+        if (m_s.partIndex == 0 && !m_s.options.useDefaults) m_distances.ReadSystem(layout, m_s);
     }
     m_s.pageBreakPending = text::EqualsNoCase(print.attribute("new-page").value(), "yes");
     m_s.newStaffPending = true;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "formats/musicxml/MusicXmlImportState.h"
+#include "formats/musicxml/MusicXmlText.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
@@ -47,11 +50,39 @@ void MusicXmlStaffDistances::ReadDefaults(pugi::xml_node defaults, const MusicXm
     m_staffDistance = Distance(defaults.child("staff-layout").child("staff-distance"), s);
 }
 
+void MusicXmlStaffDistances::ReadSystem(pugi::xml_node layout, const MusicXmlImportState& s) {
+    const std::optional<int> distance = Distance(layout.child("system-distance"), s);
+    if (!distance) return;
+    // The program's remark gives the height of the title staffs between
+    // first.
+    double titles = 0.0;
+    const size_t markLength = std::strlen(MusicXmlText::kSystemDistanceMark);
+    for (pugi::xml_node child : layout.children()) {
+        if (child.type() == pugi::node_comment &&
+            std::strncmp(child.value(), MusicXmlText::kSystemDistanceMark, markLength) == 0) {
+            titles = std::atof(child.value() + markLength);
+        }
+    }
+    const int music = *distance - s.TenthsToUnits(std::isfinite(titles) ? std::max(titles, 0.0) : 0.0);
+    if (music >= 0) m_systemDistances.push_back(music);
+}
+
+// The height the staffs of a score of one part had, when every system
+// stood as far under the one above.
+std::optional<int> MusicXmlStaffDistances::StaffHeight(int linesHeight) const {
+    if (m_systemDistances.empty() || !m_bandStaffs.empty()) return std::nullopt;
+    const auto [least, most] = std::minmax_element(m_systemDistances.begin(), m_systemDistances.end());
+    // Within the rounding of the file's tenths.
+    if (*most - *least > 1) return std::nullopt;
+    return *least + linesHeight;
+}
+
 void MusicXmlStaffDistances::Apply(CVantraDoc& doc, int linesHeight) const {
     if (linesHeight <= 0) return;
     // The staffs are made at the document's zoom; the file's distances are
     // the paper's.
     const double zoom = doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0;
+    const std::optional<int> fileHeight = StaffHeight(linesHeight);
     const CStaff* previous = nullptr;
     int shift = 0;
     for (const auto& owned : doc.m_staffs) {
@@ -60,6 +91,14 @@ void MusicXmlStaffDistances::Apply(CVantraDoc& doc, int linesHeight) const {
         if (staff.IsTitleStaff()) {
             previous = nullptr;
             continue;
+        }
+        // The staff lines stand in the staff's middle only to within a gap
+        // of the drawing's: a staff less than half a staff space off the
+        // height the distances give is as high as the file's was.
+        const int made = staff.m_rect.top - staff.m_rect.bottom;
+        if (fileHeight && std::abs(made / zoom - *fileHeight) > linesHeight / 8.0) {
+            SetHeight(staff, *fileHeight * zoom);
+            shift += staff.m_rect.top - staff.m_rect.bottom - made;
         }
         const std::optional<int> distance =
             m_bandStaffs.count(&staff) != 0 ? m_staffDistance : std::optional<int>();

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -21,9 +22,17 @@ struct MusicXmlImportState;
 // with it, and the next system stands as far under it as it stood. (The
 // distances between systems hold the room the layout keeps above a staff
 // for its ending brackets, which it makes again: they are not read.)
+// The distances between the systems of a score of one part say how high
+// its staffs were: lines centred in staffs of one height stand that height
+// less their own apart, once the title staffs between (which the program's
+// remark gives) are taken off. When every system of such a file gives the
+// same distance, the staffs take that height, so that a program whose
+// staffs are higher or lower writes the file's distances back.
 class MusicXmlStaffDistances {
 public:
     void ReadDefaults(pugi::xml_node defaults, const MusicXmlImportState& s);
+    // A system layout of the first part: its distance from the system above.
+    void ReadSystem(pugi::xml_node layout, const MusicXmlImportState& s);
     // A staff of a part played with the first stands under the staff above.
     void TakeBandStaff(const CStaff& staff) { m_bandStaffs.insert(&staff); }
     // A staff taken out again.
@@ -33,7 +42,11 @@ public:
     void Apply(CVantraDoc& doc, int linesHeight) const;
 
 private:
+    // The staffs' height the systems' distances give (units on paper).
+    std::optional<int> StaffHeight(int linesHeight) const;
+
     std::optional<int> m_staffDistance;
+    std::vector<int> m_systemDistances;  // units, the title staffs between taken off
     std::set<const CStaff*> m_bandStaffs;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "playback/WavWriter.h"
 #include "playback/tests/TestLibrary.h"
 
@@ -68,6 +70,44 @@ TEST_F(SampleLibraryEditTest, TheDefaultSampleFollowsMovesAndDeletions) {
     EXPECT_EQ(edit.Count(), 0);
     EXPECT_EQ(edit.DefaultSample(), 0);
     EXPECT_EQ(edit.FormatLine(), "") << "an empty list has no format line";
+}
+
+// A save tells where each sample of the file the list came from went, so
+// that the scores playing samples by number keep their sounds: moved,
+// deleted (0), or left alone; a second save counts from the file the
+// first one wrote.
+TEST_F(SampleLibraryEditTest, ASaveTellsTheNewNumberOfEverySampleOfTheFileBefore) {
+    struct Case {
+        const char* what;
+        std::function<void(SampleLibraryEdit&)> edit;
+        std::vector<int> numbers;  // index: the number before (1-based)
+        bool renumbers;
+    };
+    const std::vector<Case> cases = {
+        {"nothing moved", [](SampleLibraryEdit& e) { e.SetText(0, "Pipes", "Renamed"); }, {0, 1, 2, 3}, false},
+        {"the first moved last", [](SampleLibraryEdit& e) { e.MoveDown(0), e.MoveDown(1); }, {0, 3, 1, 2}, true},
+        {"the middle deleted", [](SampleLibraryEdit& e) { e.Remove(1); }, {0, 1, 0, 2}, true},
+        {"the last moved first, the then second deleted",
+         [](SampleLibraryEdit& e) { e.MoveUp(2), e.MoveUp(1), e.Remove(1); }, {0, 0, 2, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleLibraryEdit library(program, user);
+        ASSERT_TRUE(library.Load(program / "Vantra3.mpl", &error)) << error;
+        EXPECT_TRUE(library.Renumbered().empty()) << "nothing saved yet";
+        c.edit(library);
+        ASSERT_TRUE(library.SaveAs(folder.File("saved.mpl"), &error)) << error;
+        EXPECT_EQ(library.Renumbered(), c.numbers);
+        EXPECT_EQ(library.Renumbers(), c.renumbers);
+    }
+    // Counted from the file saved last: the library moved first, then saved
+    // again with its (new) first sample moved down.
+    edit.MoveUp(2);
+    ASSERT_TRUE(edit.SaveAs(folder.File("first.mpl"), &error)) << error;
+    EXPECT_EQ(edit.Renumbered(), (std::vector<int>{0, 1, 3, 2}));
+    edit.MoveDown(0);
+    ASSERT_TRUE(edit.SaveAs(folder.File("second.mpl"), &error)) << error;
+    EXPECT_EQ(edit.Renumbered(), (std::vector<int>{0, 2, 1, 3}));
 }
 
 TEST_F(SampleLibraryEditTest, SavingTheProgramsLibraryWritesACopyForTheUserAndKeepsTheOriginal) {

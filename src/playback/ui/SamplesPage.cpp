@@ -247,9 +247,11 @@ bool SamplesPage::Save() {
 }
 
 // The file now holds the list in its order: the default sample is where
-// the list moved it.
+// the list moved it, and the samples the scores play by number are where
+// the list moved them.
 void SamplesPage::Saved() {
     Fill(CurrentIndex());
+    if (m_library.Renumbers()) emit samplesRenumbered(m_library.Renumbered(), m_library.DefaultSample() + 1);
     emit libraryChanged();
     emit defaultChanged(m_library.DefaultSample());
 }

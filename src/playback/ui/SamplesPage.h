@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "playback/SampleLibraryEdit.h"
 
@@ -78,6 +79,11 @@ signals:
     void defaultChanged(int index);
     // The list was changed and is not saved yet (a sheet's Apply lights up).
     void edited();
+    // The library was saved with samples of its file moved or deleted:
+    // numbers gives each old sample number (1-based) its new one, 0 for a
+    // deleted sample, whose staffs play fallback (the default sample's
+    // number) instead. The scores that play samples by number follow.
+    void samplesRenumbered(const std::vector<int>& numbers, int fallback);
 
 protected:
     // The page in a window of its own asks before its window closes.

@@ -231,12 +231,18 @@ void BarDrawer::MeasureHeader() {
     // after the time signature and the bar number at a line's start.
     if (m_staff.IsDrumStaff() && (m_bar.DrawsTimeSignature() || m_bar.IsLineStart())) width += 3 * s;
     m_headerWidth = paper.Scaled(width);
+    m_bar.m_headerOnPaper = width;
     // Notes under an empty bar that opens the line above (a drum roll-in
     // before the pipes start) stand after that bar's clef, key and time, in
-    // a column of their own, never under them.
+    // a column of their own, never under them. That bar's header is taken
+    // on paper and brought to this drawing's scale: its first note's place
+    // may since have been turned into the units of a window's zoom.
     const bool underOpening = m_doc != nullptr && m_staff.IsAlignBars() && m_bar.IsLineStart() && !m_bar.HasNoNotes();
     const CBar* over = underOpening ? AlignedStaffs::PartnerAbove(*m_doc, m_bar) : nullptr;
-    if (over != nullptr && over->HasNoNotes()) m_headerWidth = std::max(m_headerWidth, over->m_firstNoteX);
+    if (over != nullptr && over->HasNoNotes()) {
+        const int overHeader = over->m_headerOnPaper > 0 ? paper.Scaled(over->m_headerOnPaper) : over->m_firstNoteX;
+        m_headerWidth = std::max(m_headerWidth, overHeader);
+    }
     m_bar.m_leadSlack = paper.Scaled(leadSlack);
     m_bar.m_clefEndX = r.left + paper.Scaled(clefX);
     m_clefX = m_bar.m_clefEndX;

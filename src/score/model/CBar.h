@@ -283,6 +283,10 @@ public:
     int32_t m_leadInGap = 0;    // cleared on copy
     Point m_layoutPoint;        // extent of the bar-line glyph
     int32_t m_firstNoteX = 0;
+    // The width of the bar's clef, key and time (the room before its first
+    // note) on paper (0.1 mm) whatever the zoom, as the bar drawing last
+    // measured it; neither stored nor copied.
+    int32_t m_headerOnPaper = 0;
     int32_t m_endMargin = 0;
     // How much of the header and of the end margin may give way when the
     // bar is set tighter than its natural width (set by the bar drawing).

@@ -587,6 +587,14 @@ inline InkBox HeadBox(const Glyph& g) {
     return {r.left(), r.right(), std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom())};
 }
 
+// The note drawn next after notes[i] on its staff, or null.
+inline const Glyph* NextOnStaff(const std::vector<std::pair<const Glyph*, const InkBox*>>& notes, size_t i) {
+    for (size_t j = i + 1; j < notes.size(); ++j) {
+        if (notes[j].second == notes[i].second) return notes[j].first;
+    }
+    return nullptr;
+}
+
 // Every pair of gracenote heads of one group (drawn one after the other on
 // their staff, no melody note between) that stand side by side nearer than
 // hairSpaces staff spaces, measured on their heads' outlines.
@@ -597,10 +605,7 @@ inline std::vector<InkContact> GroupHeadsAgainstEachOther(const RecordedPage& pa
     for (size_t i = 0; i < notes.size(); ++i) {
         const auto [grace, band] = notes[i];
         if (grace->kind != GlyphKind::GraceHead) continue;
-        const Glyph* next = nullptr;
-        for (size_t j = i + 1; j < notes.size() && next == nullptr; ++j) {
-            if (notes[j].second == band) next = notes[j].first;
-        }
+        const Glyph* next = NextOnStaff(notes, i);
         if (next == nullptr || next->kind != GlyphKind::GraceHead || !SideBySide(grace->head, next->head)) continue;
         const double hair = HairOf(page, *band, hairSpaces);
         // A single gracenote's glyph carries its flags: its head's box
@@ -625,10 +630,7 @@ inline std::vector<InkContact> HeadsAndDotsAgainstTheNextNote(const RecordedPage
     for (size_t i = 0; i < notes.size(); ++i) {
         const auto [head, band] = notes[i];
         if (head->kind != GlyphKind::Head) continue;
-        const Glyph* next = nullptr;
-        for (size_t j = i + 1; j < notes.size() && next == nullptr; ++j) {
-            if (notes[j].second == band) next = notes[j].first;
-        }
+        const Glyph* next = NextOnStaff(notes, i);
         if (next == nullptr) continue;
         const InkBox& nextInk = next->kind == GlyphKind::GraceHead ? next->head : next->ink;
         if (nextInk.left < head->ink.left + head->ink.Width() / 2) continue;  // a chord, or the next line

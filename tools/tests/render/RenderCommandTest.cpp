@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <QImage>
+
 #include "formats/musicxml/tests/MusicXmlOfBars.h"
 #include "platform/tests/FileTestSupport.h"
 
@@ -357,6 +359,40 @@ TEST_F(RenderCommand, CorpusMusicXmlExportsReadBackToTheSameBytes) {
         if (++count <= 10) changed += "\n  " + name;
     }
     EXPECT_EQ(count, 0u) << count << " of " << exported.size() << " change on the second export:" << changed;
+}
+
+// The band march of the drawing's tests (saved from a window at its zoom,
+// its drums opening with a roll-in under the pipes' bare opening bar) goes
+// to MusicXML and comes back as it was: read back and saved natively, that
+// score exports the same bytes and prints the same first page, pixel for
+// pixel. Before, the roll-in's column took the width of the pipes' clef,
+// key and time in the window's units (the file's zoom, 1.53) as paper
+// units: the native score printed it half as wide again as the score read
+// from MusicXML did (258 tenths against 206), and every bar of line 1 moved.
+TEST_F(RenderCommand, ABandScoreThroughMusicXmlAndBackPrintsAndExportsAsTheNativeFile) {
+    const fs::path band = fs::path(VANTRA_SOURCE_DIR) / "tools" / "render" / "tests" / "data" / "band-march-2-4.vt3";
+    const Outcome first = Render({band.string(), (m_dir / "first.xml").string(), (m_dir / "first.png").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Outcome read = Render({(m_dir / "first.xml").string(), (m_dir / "again.vt3").string()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const Outcome again = Render({(m_dir / "again.vt3").string(), (m_dir / "again.xml").string(),
+                                  (m_dir / "again.png").string()});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadAll(m_dir / "again.xml"), ReadAll(m_dir / "first.xml"));
+    const QImage native(QString::fromStdString((m_dir / "first-1.png").string()));
+    const QImage back(QString::fromStdString((m_dir / "again-1.png").string()));
+    ASSERT_FALSE(native.isNull());
+    ASSERT_EQ(back.size(), native.size());
+    long long different = 0;
+    int lowest = -1;
+    for (int y = 0; y < native.height(); ++y) {
+        for (int x = 0; x < native.width(); ++x) {
+            if (native.pixel(x, y) == back.pixel(x, y)) continue;
+            ++different;
+            lowest = y;
+        }
+    }
+    EXPECT_EQ(different, 0) << "pixels differ down to row " << lowest << " of " << native.height();
 }
 
 // Playing a score to WAV needs no fonts: the command does it without loading

@@ -20,7 +20,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -35,6 +39,7 @@
 #include "controls/ListBoxEx.h"
 #include "controls/SuperTooltip.h"
 #include "input/ui/KeyboardPage.h"
+#include "playback/CSample.h"
 #include "playback/ui/SamplesPage.h"
 #include "prefs/FontPages.h"
 #include "prefs/HostedPage.h"
@@ -43,6 +48,9 @@
 #include "prefs/HeadingsPage.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+#include "settings/AppSettings.h"
 #include "settings/ConfigSettingsTable.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "view/ui/ScoreViewWidget.h"
@@ -200,6 +208,77 @@ TEST(PreferencesWindowTest, CancelKeepsTheSettingsButRemembersThePage) {
     EXPECT_FALSE(after.GetSettingString(313).empty()) << "where the sheet was closed";
     after.SetEntry(313, before.Name(313), before.Flags(313), before.GetSettingString(313));
     EXPECT_EQ(after, before) << "nothing but the page, the tree width and the sheet's place changed";
+}
+
+// The description of the sample the playback loads for a sample number
+// from the library at path.
+std::string PlayedSample(const std::filesystem::path& path, int number) {
+    CSample sample(number);
+    std::string error;
+    int count = 0;
+    EXPECT_TRUE(sample.Load(path, number, error, count)) << error;
+    return sample.GetDescription();
+}
+
+// A score's staffs play samples of the library by number. The first sample
+// moved to the end of the Samples page with Alt+Down and OK: every staff and
+// bar plays the sample it played before, read by the playback from the
+// library saved. Before, they kept their numbers and played other samples:
+// the pipes the drums, the drums the metronome.
+TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageStillPlayForTheSameStaffs) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    AppDocument* doc = h.App().OpenDocumentFile(std::string(VANTRA_SOURCE_DIR) + "/tools/render/tests/data/band-march-2-4.vt3");
+    ASSERT_NE(doc, nullptr);
+    CVantraDoc& score = *doc->Score();
+    const std::filesystem::path before = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+    // Each staff on a sample of its own, the last bar of the score set to the third.
+    std::vector<std::string> played;
+    int n = 0;
+    CBar* own = nullptr;
+    for (const auto& staff : score.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        staff->m_instrument = static_cast<uint8_t>(n++ % 2 + 1);
+        for (const auto& bar : staff->m_bars) bar->m_instrument = staff->m_instrument;
+        own = staff->GetLastBar();
+    }
+    ASSERT_NE(own, nullptr);
+    own->SetOwnSettings(true);
+    own->m_instrument = 3;
+    const auto playedNow = [&](const std::filesystem::path& library) {
+        std::vector<std::string> samples;
+        for (const auto& staff : score.m_staffs) {
+            if (staff->IsTitleStaff()) continue;
+            samples.push_back(PlayedSample(library, staff->m_instrument));
+            for (const auto& bar : staff->m_bars) samples.push_back(PlayedSample(library, bar->m_instrument));
+        }
+        return samples;
+    };
+    played = playedNow(before);
+    ASSERT_EQ(std::set<std::string>(played.begin(), played.end()).size(), 3u) << "three samples played";
+    score.SetModifiedFlag(false);
+
+    std::vector<std::string> order;
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
+        auto* hosted = ShowPage<HostedPage>(sheet, "Samples");
+        auto* samples = hosted != nullptr ? qobject_cast<SamplesPage*>(hosted->Content()) : nullptr;
+        EXPECT_NE(samples, nullptr);
+        if (samples == nullptr) return QDialogButtonBox::Cancel;
+        ListBoxEx* list = samples->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        for (const auto& item : samples->Library().Items()) order.push_back(item.description);
+        return QDialogButtonBox::Ok;
+    });
+    ASSERT_EQ(order.size(), 3u);
+    const std::filesystem::path after =
+        h.store.GetString(AppSettings::kRegistrySection, "SampleFile").value_or(before.string());
+    ASSERT_NE(after, before) << "the reordered library is saved as the user's copy";
+    ASSERT_EQ(PlayedSample(after, 3), PlayedSample(before, 1)) << "the first sample is the last now";
+    EXPECT_EQ(playedNow(after), played);
+    EXPECT_TRUE(score.IsModified()) << "the score is saved with the new numbers";
 }
 
 // Changes one value of a page as a user would: moves the first sample down

@@ -198,6 +198,48 @@ TEST(MusicXmlLayoutExport, DefaultsHoldSystemMarginsSystemAndStaffDistances) {
     EXPECT_EQ(distance("P2", "3"), distance("P1", "3"));
 }
 
+// The distances a file gives its systems, top down: the first one's from
+// the top margin, then each next one's from the system above.
+std::vector<double> SystemDistances(const std::string& written) {
+    auto xml = Parse(written);
+    std::vector<double> distances;
+    for (const pugi::xpath_node& d : xml.select_nodes(
+             "//part[@id='P1']//print/system-layout/*[self::top-system-distance or self::system-distance]")) {
+        distances.push_back(d.node().text().as_double());
+    }
+    return distances;
+}
+
+// A score of one part written out with staffs higher than the reader's (or
+// lower), read back and printed, writes the same distances again: its
+// staffs take the height the systems' distances give, the title staff
+// between two systems taken off. Before, they came back at the reader's
+// height: a reader's staffs 0.8 times as high put the first system 17
+// tenths nearer the top margin and the second 34 nearer the first.
+TEST(MusicXmlLayoutExport, AScoreReadBackWithAnotherStaffHeightStandsAsFarApart) {
+    PrintedAndWritten original(LayoutScore());
+    const std::vector<double> written = SystemDistances(original.xml);
+    ASSERT_EQ(written.size(), 2u);
+    float height = 0.0f;
+    for (const auto& staff : original.doc->m_staffs) {
+        if (!staff->IsTitleStaff()) height = staff->m_lineSpace / original.doc->m_scaleY;
+    }
+    ASSERT_GT(height, 0.0f);
+    for (const float reader : {1.0f, 0.8f, 1.3f}) {
+        SCOPED_TRACE("the reader's staffs " + std::to_string(reader) + " times as high");
+        auto copy = NewDocument();
+        copy->m_defaultFormat.lineSpace = height * reader;
+        ASSERT_TRUE(MusicXmlImporter::Read(*copy, original.xml, MusicXmlImportOptions{}).Ok());
+        PrintedAndWritten again(std::move(copy));
+        const std::vector<double> back = SystemDistances(again.xml);
+        ASSERT_EQ(back.size(), written.size());
+        for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i], written[i], 1.0) << "system " << i + 1;
+        for (const auto& staff : again.doc->m_staffs) {
+            if (!staff->IsTitleStaff()) EXPECT_NEAR(staff->m_lineSpace / again.doc->m_scaleY, height, 2.0);
+        }
+    }
+}
+
 // The file describes the paper, whatever zoom the score is laid out at on
 // screen: the same score at twice the zoom gives the same bar widths,
 // system distances and credits (the first system's distance from the top

@@ -41,11 +41,11 @@ inline std::string MusicXmlOfBars(std::size_t bytes, int notesPerBar) {
     return xml + end;
 }
 
-// The bytes as a gzip file, compressed at that zlib level (as well as it
-// can unless told).
-inline std::string Gzip(const std::string& bytes, int level = Z_BEST_COMPRESSION) {
+// The bytes deflated at that zlib level, in the wrapper windowBits asks
+// for (negative: a raw stream, as a zip entry holds it; 16 more: gzip).
+inline std::string Deflate(const std::string& bytes, int level, int windowBits) {
     z_stream zs{};
-    deflateInit2(&zs, level, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    deflateInit2(&zs, level, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&zs, static_cast<uLong>(bytes.size())), '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     zs.avail_in = static_cast<uInt>(bytes.size());
@@ -55,6 +55,12 @@ inline std::string Gzip(const std::string& bytes, int level = Z_BEST_COMPRESSION
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return out;
+}
+
+// The bytes as a gzip file, compressed at that zlib level (as well as it
+// can unless told).
+inline std::string Gzip(const std::string& bytes, int level = Z_BEST_COMPRESSION) {
+    return Deflate(bytes, level, 16 + MAX_WBITS);
 }
 
 }  // namespace vantra::testing

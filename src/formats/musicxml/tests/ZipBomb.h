@@ -66,13 +66,10 @@ inline std::string MakeGzipBomb(uint64_t inflated) {
     return gz;
 }
 
-// A zip container of one entry, tune.xml, whose headers say it inflates to
-// `declared` bytes while its data inflates to `inflated` zero bytes: the
-// shape of a zip bomb.
-inline std::string MakeBomb(uint32_t declared, uint64_t inflated) {
-    const std::string data = DeflatedZeros(inflated);
-    const uLong crc = ZerosCrc(inflated);
-    const std::string name = "tune.xml";
+// A zip container of one deflated entry named name: data, its deflated
+// bytes, whose CRC-32 and inflated size its headers give as crc and
+// declared (as an .mxl without a container description holds its score).
+inline std::string ZipOfOneEntry(const std::string& name, const std::string& data, uLong crc, uint64_t declared) {
     const auto header = [&](bool central) {
         std::string h;
         PutLe(h, central ? 0x02014b50 : 0x04034b50, 4);
@@ -104,6 +101,13 @@ inline std::string MakeBomb(uint32_t declared, uint64_t inflated) {
     PutLe(zip, directoryAt, 4);
     PutLe(zip, 0, 2);
     return zip;
+}
+
+// A zip container of one entry, tune.xml, whose headers say it inflates to
+// `declared` bytes while its data inflates to `inflated` zero bytes: the
+// shape of a zip bomb.
+inline std::string MakeBomb(uint32_t declared, uint64_t inflated) {
+    return ZipOfOneEntry("tune.xml", DeflatedZeros(inflated), ZerosCrc(inflated), declared);
 }
 
 }  // namespace vantra::testing

@@ -1,0 +1,30 @@
+#include "score/document/SampleRenumbering.h"
+
+#include <cstdint>
+
+#include "score/document/CVantraDoc.h"
+#include "score/model/CBar.h"
+#include "score/model/CStaff.h"
+
+namespace vantra {
+
+bool RenumberSamples(CVantraDoc& doc, const std::vector<int>& numbers, int fallback) {
+    bool changed = false;
+    const auto renumber = [&](uint8_t& sample) {
+        if (sample == 0 || sample >= numbers.size()) return;
+        const int now = numbers[sample] > 0 ? numbers[sample] : fallback;
+        if (now <= 0 || now > 0xFF || now == sample) return;
+        sample = static_cast<uint8_t>(now);
+        changed = true;
+    };
+    renumber(doc.m_defaultFormat.instrument);
+    for (const auto& staff : doc.m_staffs) {
+        if (staff->IsTitleStaff()) continue;
+        renumber(staff->m_instrument);
+        for (const auto& bar : staff->m_bars) renumber(bar->m_instrument);
+    }
+    if (changed) doc.SetModifiedFlag();
+    return changed;
+}
+
+}  // namespace vantra

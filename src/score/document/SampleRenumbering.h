@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+namespace vantra {
+
+class CVantraDoc;
+
+// The sample library was saved with its samples in another order: each
+// staff and bar of the score that plays sample n (1-based) plays sample
+// numbers[n] now, the sound it played; one whose sample was deleted (0
+// there) plays fallback. The score's default for new staffs follows too.
+// Marks the score modified and returns true when a number changed.
+bool RenumberSamples(CVantraDoc& doc, const std::vector<int>& numbers, int fallback);
+
+}  // namespace vantra

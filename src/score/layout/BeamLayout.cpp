@@ -95,14 +95,19 @@ void BeamLayout::ClearNote(CNote& note) const {
 
 void BeamLayout::Run() {
     m_bar.m_beamThickness = static_cast<float>(static_cast<int>(0.7f * m_g));
-    for (auto& note : m_bar.m_notes) ClearNote(*note);
     m_carriedTicks = 0;
+    // The last note that takes part, looked for from the bar's end.
     CNote* tail = nullptr;
-    for (auto& note : m_bar.m_notes) {
-        if (TakesPart(*note)) tail = note.get();
+    for (auto pos = m_bar.m_notes.GetTailPosition(); pos && tail == nullptr;) {
+        CNote* note = m_bar.m_notes.GetPrev(pos);
+        if (TakesPart(*note)) tail = note;
     }
+    // One walk clears each note's beams and stems and then beams it: a note
+    // is only ever joined to the notes before it, which the walk has
+    // already cleared and reached.
     for (auto& item : m_bar.m_notes) {
         CNote& note = *item;
+        ClearNote(note);
         if (!TakesPart(note)) continue;
         if (note.IsGraceNote()) {
             WalkGracenote(note);

@@ -326,6 +326,11 @@ void BarNoteLayout::MeasureSpacing() {
     spacing.slack = m_laidOut == 0 && m_bar.IsLineStart() ? 0 : lead + end;
     // The same, stretch by stretch between the main notes (BarSpacing::times).
     const std::vector<Onset> mains = MainNoteOnsetsOf(m_notes, m_staff);
+    // Sized once: a bar of many thousands of notes would otherwise copy
+    // these again and again as they grow.
+    spacing.spaced.reserve(static_cast<size_t>(m_laidOut) + 1);
+    spacing.times.reserve(mains.size());
+    spacing.stretches.reserve(mains.empty() ? 0 : mains.size() + 1);
     if (!mains.empty()) spacing.stretches.push_back({m_bar.m_notesStart - lead, lead, 0});
     size_t nextMain = 0;
     const CNote* lastMain = nullptr;

@@ -95,26 +95,34 @@ int FilledTicksOf(const Notes& notes, const CStaff* staff) {
     return std::max(filled, 0);
 }
 
-template <class Notes>
-std::vector<BarNoteLayout::Onset> MainNoteOnsetsOf(const Notes& notes, const CStaff* staff) {
-    std::vector<BarNoteLayout::Onset> onsets;
-    BarTiming::Tuplet tuplet;
-    float time = 0.0f;
-    for (const auto& item : notes) {
-        CNote& note = *item;
-        if (!BarNoteLayout::IsLaidOut(note, staff) || note.IsGraceNote() || note.IsNonNote()) continue;
-        onsets.push_back({&note, time});
-        if (note.IsTuplet()) tuplet.Start(note);
-        if (tuplet.toGo > 0) {
-            bool ended = false;
-            tuplet.Add(note, ended);
-            time += static_cast<float>(note.m_duration) * tuplet.ratio;
-        } else {
-            time += static_cast<float>(note.m_duration);
-        }
+// The time each main note of a bar sounds at, given the bar's notes in
+// order: in ticks from the bar's start, tuplets at their played lengths.
+class OnsetClock {
+public:
+    explicit OnsetClock(const CStaff* staff) : m_staff(staff) {}
+
+    bool IsMain(const CNote& note) const {
+        return BarNoteLayout::IsLaidOut(note, m_staff) && !note.IsGraceNote() && !note.IsNonNote();
     }
-    return onsets;
-}
+    // The time the main note sounds at; the clock moves on past it.
+    float Pass(const CNote& note) {
+        const float at = m_time;
+        if (note.IsTuplet()) m_tuplet.Start(note);
+        if (m_tuplet.toGo > 0) {
+            bool ended = false;
+            m_tuplet.Add(note, ended);
+            m_time += static_cast<float>(note.m_duration) * m_tuplet.ratio;
+        } else {
+            m_time += static_cast<float>(note.m_duration);
+        }
+        return at;
+    }
+
+private:
+    const CStaff* m_staff;
+    BarTiming::Tuplet m_tuplet;
+    float m_time = 0.0f;
+};
 
 }  // namespace
 
@@ -125,7 +133,12 @@ int BarNoteLayout::FilledTicks(std::span<CNote* const> notes, const CStaff* staf
 }
 
 std::vector<BarNoteLayout::Onset> BarNoteLayout::MainNoteOnsets(CBar& bar) {
-    return MainNoteOnsetsOf(bar.m_notes, bar.GetStaff());
+    std::vector<Onset> onsets;
+    OnsetClock clock(bar.GetStaff());
+    for (const auto& note : bar.m_notes) {
+        if (clock.IsMain(*note)) onsets.push_back({note.get(), clock.Pass(*note)});
+    }
+    return onsets;
 }
 
 bool BarNoteLayout::KeySharpens(int key, int pitch) {
@@ -324,15 +337,17 @@ void BarNoteLayout::MeasureSpacing() {
     spacing.fixed = m_bar.m_notesStart - lead + m_bar.m_endMargin - end;
     // An empty line-start bar stands at its tightest whatever the spacing.
     spacing.slack = m_laidOut == 0 && m_bar.IsLineStart() ? 0 : lead + end;
-    // The same, stretch by stretch between the main notes (BarSpacing::times).
-    const std::vector<Onset> mains = MainNoteOnsetsOf(m_notes, m_staff);
-    // Sized once: a bar of many thousands of notes would otherwise copy
-    // these again and again as they grow.
-    spacing.spaced.reserve(static_cast<size_t>(m_laidOut) + 1);
-    spacing.times.reserve(mains.size());
-    spacing.stretches.reserve(mains.empty() ? 0 : mains.size() + 1);
-    if (!mains.empty()) spacing.stretches.push_back({m_bar.m_notesStart - lead, lead, 0});
-    size_t nextMain = 0;
+    // The same, stretch by stretch between the main notes (BarSpacing::times),
+    // in the same walk: the stretch before the first main note (the lead)
+    // is dropped at the end if there is none. Sized once for the notes: a
+    // bar of many thousands would otherwise copy them again and again as
+    // they grow.
+    const size_t laidOut = static_cast<size_t>(m_laidOut);
+    spacing.spaced.reserve(laidOut + 1);
+    spacing.times.reserve(laidOut);
+    spacing.stretches.reserve(laidOut + 1);
+    spacing.stretches.push_back({m_bar.m_notesStart - lead, lead, 0});
+    OnsetClock clock(m_staff);
     const CNote* lastMain = nullptr;
     for (size_t at = 0; at < m_notes.size(); ++at) {
         const CNote& note = *m_notes[at];
@@ -342,9 +357,8 @@ void BarNoteLayout::MeasureSpacing() {
         spacing.slack += std::max(0, note.m_advance - least);
         if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(at))});
         if (!note.IsGraceNote()) lastMain = &note;
-        if (spacing.stretches.empty()) continue;
-        if (nextMain < mains.size() && &note == mains[nextMain].note) {
-            spacing.times.push_back(mains[nextMain++].time);
+        if (clock.IsMain(note)) {
+            spacing.times.push_back(clock.Pass(note));
             spacing.stretches.push_back({});
         }
         BarSpacing::Stretch& stretch = spacing.stretches.back();
@@ -352,6 +366,7 @@ void BarNoteLayout::MeasureSpacing() {
         stretch.slack += std::max(0, note.m_advance - least);
         stretch.spacedEnd = spacing.spaced.size();
     }
+    if (spacing.times.empty()) spacing.stretches.clear();
     if (!spacing.stretches.empty()) {
         spacing.stretches.back().fixed += m_bar.m_endMargin - end;
         spacing.stretches.back().slack += end;

@@ -96,6 +96,8 @@ void BeamLayout::ClearNote(CNote& note) const {
 void BeamLayout::Run() {
     m_bar.m_beamThickness = static_cast<float>(static_cast<int>(0.7f * m_g));
     m_carriedTicks = 0;
+    m_joined.clear();
+    m_joined.reserve(m_bar.m_notes.GetCount());
     // The last note that takes part, looked for from the bar's end.
     CNote* tail = nullptr;
     for (auto pos = m_bar.m_notes.GetTailPosition(); pos && tail == nullptr;) {
@@ -113,6 +115,7 @@ void BeamLayout::Run() {
             WalkGracenote(note);
         } else {
             WalkMainNote(note, &note == tail);
+            if (!IsUnbeamedRest(note)) m_joined.push_back(&note);
         }
     }
     if (!m_group.members.empty()) CloseGroup(m_group.last);
@@ -735,9 +738,8 @@ void BeamLayout::GiveOwnStems() {
 
 void BeamLayout::JoinEndPoints() {
     CNote* previous = nullptr;
-    for (auto& item : m_bar.m_notes) {
-        CNote& note = *item;
-        if (!TakesPart(note) || note.IsGraceNote() || IsUnbeamedRest(note)) continue;
+    for (CNote* joined : m_joined) {
+        CNote& note = *joined;
         if (previous != nullptr) {
             const int spacing = previous->m_levelSpacing;
             const Point stem = Stem(note);

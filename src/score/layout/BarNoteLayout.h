@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "score/layout/BarSpacing.h"

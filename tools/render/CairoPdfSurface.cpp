@@ -321,7 +321,11 @@ void CairoPdfSurface::AddGlyphs(const QtSurface::DeviceText& text, const QGlyphR
     }
 }
 
-std::size_t CairoPdfSurface::ClipKeyHash::operator()(const ClipKey& key) const noexcept {
+CairoPdfSurface::ClipKey CairoPdfSurface::KeyOf(const QRectF& clip) {
+    return {clip.x(), clip.y(), clip.width(), clip.height()};
+}
+
+std::size_t CairoPdfSurface::HashClip(const ClipKey& key) {
     std::size_t hash = 0;
     for (const double value : key) hash = hash * 1000003u ^ std::hash<double>{}(value);
     return hash;
@@ -330,10 +334,30 @@ std::size_t CairoPdfSurface::ClipKeyHash::operator()(const ClipKey& key) const n
 // The runs kept under this clip, new ones the first time it is seen; in
 // the order the clips were first used, which is the order they are drawn.
 std::vector<CairoPdfSurface::FaceRun>& CairoPdfSurface::ClippedRunsOf(const QRectF& clip) {
-    const ClipKey key{clip.x(), clip.y(), clip.width(), clip.height()};
-    const auto [at, added] = m_pending.clippedIndex.try_emplace(key, m_pending.clippedTexts.size());
-    if (added) m_pending.clippedTexts.push_back({clip, {}});
-    return m_pending.clippedTexts[at->second].runs;
+    const ClipKey key = KeyOf(clip);
+    std::vector<ClippedRuns>& clipped = m_pending.clippedTexts;
+    std::vector<std::uint32_t>& table = m_pending.clippedTable;
+    if (2 * (clipped.size() + 1) > table.size()) {
+        std::size_t size = 16;
+        while (size < 4 * (clipped.size() + 1)) size *= 2;
+        table.assign(size, 0);
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t at = 0; at < clipped.size(); ++at) {
+            std::size_t slot = HashClip(KeyOf(clipped[at].clip)) & mask;
+            while (table[slot] != 0) slot = (slot + 1) & mask;
+            table[slot] = static_cast<std::uint32_t>(at + 1);
+        }
+    }
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = HashClip(key) & mask;; slot = (slot + 1) & mask) {
+        if (table[slot] == 0) {
+            table[slot] = static_cast<std::uint32_t>(clipped.size() + 1);
+            clipped.push_back({clip, {}});
+            return clipped.back().runs;
+        }
+        ClippedRuns& known = clipped[table[slot] - 1];
+        if (KeyOf(known.clip) == key) return known.runs;
+    }
 }
 
 // The face of a font Qt shaped with; the few fonts of a page are looked up

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -83,13 +83,12 @@ private:
         std::vector<QPointF> points;
         std::vector<std::size_t> starts;
     };
-    // A clip's four device coordinates, bit for bit, to find the glyphs
-    // already kept under the same clip in constant time: a bar of many
-    // notes cuts one stem piece under a clip of its own per note.
+    // A clip's four device coordinates, to find the glyphs already kept
+    // under the same clip in constant time: a bar of many notes cuts one
+    // stem piece under a clip of its own per note.
     using ClipKey = std::array<double, 4>;
-    struct ClipKeyHash {
-        std::size_t operator()(const ClipKey& key) const noexcept;
-    };
+    static ClipKey KeyOf(const QRectF& clip);
+    static std::size_t HashClip(const ClipKey& key);
     // What was drawn in one colour and is not yet given to cairo.
     struct Pending {
         bool any = false;
@@ -99,7 +98,11 @@ private:
         std::vector<QRectF> fills;
         std::vector<FaceRun> texts;
         std::vector<ClippedRuns> clippedTexts;
-        std::unordered_map<ClipKey, std::size_t, ClipKeyHash> clippedIndex;  // into clippedTexts
+        // An open-addressed table of the clips in clippedTexts: a slot holds
+        // one's place there plus one, or 0 when free; never more than half
+        // full. Four bytes a clip, where a table of nodes would allocate
+        // one a clip and scatter them over the heap.
+        std::vector<std::uint32_t> clippedTable;
     };
 
     QPointF ToDevice(Point p, double shift = 0.0) const;

@@ -64,15 +64,19 @@ bool BarNoteLayout::IsLaidOut(const CNote& note, const CStaff* staff) {
     return !note.IsInvisible();
 }
 
-int BarNoteLayout::FilledTicks(const CBar& bar) {
-    const CStaff* staff = bar.GetStaff();
-    Tuplet tuplet;
+namespace {
+
+// FilledTicks and MainNoteOnsets over the bar's list or a layout's array of
+// its notes.
+template <class Notes>
+int FilledTicksOf(const Notes& notes, const CStaff* staff) {
+    BarTiming::Tuplet tuplet;
     int filled = 0;
     int hiddenRests = 0;
     int shown = 0;
-    for (const auto& item : bar.m_notes) {
+    for (const auto& item : notes) {
         const CNote& note = *item;
-        if (!IsLaidOut(note, staff)) {
+        if (!BarNoteLayout::IsLaidOut(note, staff)) {
             if (note.IsRest()) hiddenRests += note.m_duration;
             continue;
         }
@@ -91,23 +95,48 @@ int BarNoteLayout::FilledTicks(const CBar& bar) {
     return std::max(filled, 0);
 }
 
-std::vector<BarNoteLayout::Onset> BarNoteLayout::MainNoteOnsets(CBar& bar) {
-    const CStaff* staff = bar.GetStaff();
-    std::vector<Onset> onsets;
-    Tuplet tuplet;
-    float time = 0.0f;
-    for (auto& item : bar.m_notes) {
-        CNote& note = *item;
-        if (!IsLaidOut(note, staff) || note.IsGraceNote() || note.IsNonNote()) continue;
-        onsets.push_back({&note, time});
-        if (note.IsTuplet()) tuplet.Start(note);
-        if (tuplet.toGo > 0) {
+// The time each main note of a bar sounds at, given the bar's notes in
+// order: in ticks from the bar's start, tuplets at their played lengths.
+class OnsetClock {
+public:
+    explicit OnsetClock(const CStaff* staff) : m_staff(staff) {}
+
+    bool IsMain(const CNote& note) const {
+        return BarNoteLayout::IsLaidOut(note, m_staff) && !note.IsGraceNote() && !note.IsNonNote();
+    }
+    // The time the main note sounds at; the clock moves on past it.
+    float Pass(const CNote& note) {
+        const float at = m_time;
+        if (note.IsTuplet()) m_tuplet.Start(note);
+        if (m_tuplet.toGo > 0) {
             bool ended = false;
-            tuplet.Add(note, ended);
-            time += static_cast<float>(note.m_duration) * tuplet.ratio;
+            m_tuplet.Add(note, ended);
+            m_time += static_cast<float>(note.m_duration) * m_tuplet.ratio;
         } else {
-            time += static_cast<float>(note.m_duration);
+            m_time += static_cast<float>(note.m_duration);
         }
+        return at;
+    }
+
+private:
+    const CStaff* m_staff;
+    BarTiming::Tuplet m_tuplet;
+    float m_time = 0.0f;
+};
+
+}  // namespace
+
+int BarNoteLayout::FilledTicks(const CBar& bar) { return FilledTicksOf(bar.m_notes, bar.GetStaff()); }
+
+int BarNoteLayout::FilledTicks(std::span<CNote* const> notes, const CStaff* staff) {
+    return FilledTicksOf(notes, staff);
+}
+
+std::vector<BarNoteLayout::Onset> BarNoteLayout::MainNoteOnsets(CBar& bar) {
+    std::vector<Onset> onsets;
+    OnsetClock clock(bar.GetStaff());
+    for (const auto& note : bar.m_notes) {
+        if (clock.IsMain(*note)) onsets.push_back({note.get(), clock.Pass(*note)});
     }
     return onsets;
 }
@@ -130,14 +159,14 @@ bool BarNoteLayout::Run() {
     MeasureSpacing();
     // An empty line-start bar stands at its tightest (see MeasureSpacing).
     m_bar.m_leadKeep = m_laidOut == 0 && m_bar.IsLineStart() ? 0.0f : 1.0f;
-    if (m_bar.m_notes.IsEmpty()) {
+    if (m_notes.empty()) {
         BarTiming(m_bar, m_graceLengths).Run();
         return false;
     }
     Space();
     m_bar.m_noteSqueeze = m_squeeze;
     if (m_laidOut > 0) m_bar.m_leadKeep = m_keep;
-    BarTiming(m_bar, m_graceLengths).Run();
+    BarTiming(m_bar, m_graceLengths, m_notes).Run();
     Position();
     m_bar.m_readFromOldFile = 0;
     return true;
@@ -154,13 +183,17 @@ void BarNoteLayout::Prepare() {
     m_bar.m_totalTicks = 0;
     m_bar.m_filledTicks = 0;
     m_bar.m_notesStart = m_bar.m_firstNoteX;
+    m_notes.clear();
+    m_notes.reserve(m_bar.m_notes.GetCount());
+    for (const auto& note : m_bar.m_notes) m_notes.push_back(note.get());
+    m_marks.assign(m_notes.size(), 0);
 }
 
 // ---------------------------------------------------------------- pass 1
 
 void BarNoteLayout::MeasureWidths() {
-    for (auto& item : m_bar.m_notes) {
-        CNote& note = *item;
+    for (size_t at = 0; at < m_notes.size(); ++at) {
+        CNote& note = *m_notes[at];
         if (!IsLaidOut(note, m_staff)) {
             note.m_rect.SetRectEmpty();
             note.m_layoutPoints[0] = Point(0, 0);
@@ -171,11 +204,14 @@ void BarNoteLayout::MeasureWidths() {
         note.m_layoutPoints[0].y = HeadOffsetY(note);
         ++m_bar.m_noteCount;
         const int advance = note.IsGraceNote() ? GraceAdvance(note) : MainAdvance(note);
-        if (m_previous != nullptr && !note.IsNonNote()) KeepClear(*m_previous, note);
+        if (m_previous != nullptr && !note.IsNonNote()) KeepClear(m_previousAt, note);
         note.m_advance = advance;
         note.m_tightAdvance = std::min(note.m_tightAdvance, advance);
         m_bar.m_fixedWidth += advance;
-        if (!note.IsNonNote()) m_previous = &note;
+        if (!note.IsNonNote()) {
+            m_previous = &note;
+            m_previousAt = at;
+        }
         m_lastLaidOut = &note;
         ++m_laidOut;
     }
@@ -187,7 +223,9 @@ void BarNoteLayout::MeasureWidths() {
 // group (or stands alone), a gap before a main note unless that note stands
 // well below it, clear of its stem; after a main note, a gap before what
 // follows unless that stands well above or below it.
-void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
+void BarNoteLayout::KeepClear(size_t beforeAt, const CNote& next) {
+    CNote& before = *m_notes[beforeAt];
+    uint8_t& marks = m_marks[beforeAt];
     const bool apart = m_kind != CStaff::kKindDrum && !before.IsRest() && !next.IsRest() &&
                        std::abs(next.m_pitch - before.m_pitch) >= kClearSteps;
     // A gracenote's stem rises from its head's right edge: a ledger line
@@ -200,9 +238,12 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         if (!sameGroup && !(apart && !next.IsGraceNote() && next.m_pitch < before.m_pitch)) {
             before.m_tightAdvance += GraceGap();
         }
-        if (KeepsHairBefore(before, next)) m_graceEnds.push_back(&before);
-        if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) m_unsqueezed.insert(&before);
-        if (KeepsClearOfAccent(m_kind == CStaff::kKindDrum, before, next)) m_clearOfAccent.insert(&before);
+        if (KeepsHairBefore(before, next)) m_graceEnds.push_back(beforeAt);
+        if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) marks |= kUnsqueezed;
+        if (KeepsClearOfAccent(m_kind == CStaff::kKindDrum, before, next) && !(marks & kClearOfAccent)) {
+            marks |= kClearOfAccent;
+            m_clearOfAccent.push_back(beforeAt);
+        }
         // A single gracenote's flags run down the right of its stem nearly
         // to its head: a melody note higher than the head keeps clear of
         // them, as does a drum's stroke struck above the flam before it.
@@ -212,7 +253,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
         }
     } else if (KeepsDrumClearance(m_kind == CStaff::kKindDrum, before, next)) {
         before.m_tightAdvance += Gap();
-        m_unsqueezed.insert(&before);
+        marks |= kUnsqueezed;
         // An accented roll's tie leaves its head under the accent, at the
         // flags' height, and rises over the flam or drag after it: room
         // for it to rise between them.
@@ -225,7 +266,7 @@ void BarNoteLayout::KeepClear(CNote& before, const CNote& next) {
             m_bar.m_fixedWidth += room;
         }
     } else if (apart) {
-        m_gapAfter[&before] = 0;
+        marks |= kNoGapAfter;
         // A gracenote high over a dotted note's dot may reach over its right
         // half, as pipe music sets them close.
         const bool overDot = next.IsGraceNote() && before.IsDotted() && !before.IsDoubleDotted() &&
@@ -264,14 +305,12 @@ bool BarNoteLayout::KeepsClearOfAccent(bool drum, const CNote& before, const CNo
 
 int BarNoteLayout::AccentClearAdvance(const CNote& grace) { return std::max(grace.m_tightAdvance, grace.m_advance); }
 
-int BarNoteLayout::LeastAdvance(const CNote& note) const {
-    return m_clearOfAccent.contains(&note) ? AccentClearAdvance(note) : note.m_tightAdvance;
+int BarNoteLayout::LeastAdvance(size_t at) const {
+    const CNote& note = *m_notes[at];
+    return (m_marks[at] & kClearOfAccent) ? AccentClearAdvance(note) : note.m_tightAdvance;
 }
 
-int BarNoteLayout::GapAfter(const CNote& note) const {
-    const auto found = m_gapAfter.find(&note);
-    return found != m_gapAfter.end() ? found->second : Gap();
-}
+int BarNoteLayout::GapAfter(size_t at) const { return (m_marks[at] & kNoGapAfter) ? 0 : Gap(); }
 
 bool BarNoteLayout::HasLedger(const CNote& note) const {
     return m_kind != CStaff::kKindDrum && !note.IsRest() && !note.IsNonNote() && note.m_pitch >= 12 && note.m_pitch <= 20;
@@ -298,22 +337,28 @@ void BarNoteLayout::MeasureSpacing() {
     spacing.fixed = m_bar.m_notesStart - lead + m_bar.m_endMargin - end;
     // An empty line-start bar stands at its tightest whatever the spacing.
     spacing.slack = m_laidOut == 0 && m_bar.IsLineStart() ? 0 : lead + end;
-    // The same, stretch by stretch between the main notes (BarSpacing::times).
-    const std::vector<Onset> mains = MainNoteOnsets(m_bar);
-    if (!mains.empty()) spacing.stretches.push_back({m_bar.m_notesStart - lead, lead, 0});
-    size_t nextMain = 0;
+    // The same, stretch by stretch between the main notes (BarSpacing::times),
+    // in the same walk: the stretch before the first main note (the lead)
+    // is dropped at the end if there is none. Sized once for the notes: a
+    // bar of many thousands would otherwise copy them again and again as
+    // they grow.
+    const size_t laidOut = static_cast<size_t>(m_laidOut);
+    spacing.spaced.reserve(laidOut + 1);
+    spacing.times.reserve(laidOut);
+    spacing.stretches.reserve(laidOut + 1);
+    spacing.stretches.push_back({m_bar.m_notesStart - lead, lead, 0});
+    OnsetClock clock(m_staff);
     const CNote* lastMain = nullptr;
-    for (const auto& item : m_bar.m_notes) {
-        const CNote& note = *item;
+    for (size_t at = 0; at < m_notes.size(); ++at) {
+        const CNote& note = *m_notes[at];
         if (!IsLaidOut(note, m_staff)) continue;
-        const int least = LeastAdvance(note);
+        const int least = LeastAdvance(at);
         spacing.fixed += least;
         spacing.slack += std::max(0, note.m_advance - least);
-        if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(note))});
+        if (IsSpaced(note)) spacing.spaced.push_back({note.m_duration, static_cast<uint16_t>(SpacedGap(at))});
         if (!note.IsGraceNote()) lastMain = &note;
-        if (spacing.stretches.empty()) continue;
-        if (nextMain < mains.size() && &note == mains[nextMain].note) {
-            spacing.times.push_back(mains[nextMain++].time);
+        if (clock.IsMain(note)) {
+            spacing.times.push_back(clock.Pass(note));
             spacing.stretches.push_back({});
         }
         BarSpacing::Stretch& stretch = spacing.stretches.back();
@@ -321,6 +366,7 @@ void BarNoteLayout::MeasureSpacing() {
         stretch.slack += std::max(0, note.m_advance - least);
         stretch.spacedEnd = spacing.spaced.size();
     }
+    if (spacing.times.empty()) spacing.stretches.clear();
     if (!spacing.stretches.empty()) {
         spacing.stretches.back().fixed += m_bar.m_endMargin - end;
         spacing.stretches.back().slack += end;
@@ -666,17 +712,20 @@ void BarNoteLayout::SetSpacing() {
     // keeps the hairs alone, one too full for those narrows all its notes
     // alike.
     int accentRoom = 0;
-    for (const CNote* grace : m_clearOfAccent) accentRoom += LeastAdvance(*grace) - grace->m_tightAdvance;
+    for (const size_t grace : m_clearOfAccent) accentRoom += LeastAdvance(grace) - m_notes[grace]->m_tightAdvance;
     for (const bool accents : {true, false}) {
         const int laidOut = accents ? notes : notes - accentRoom;
         int kept = 0;
-        for (const CNote* grace : m_graceEnds) kept += accents ? LeastAdvance(*grace) : grace->m_tightAdvance;
+        for (const size_t grace : m_graceEnds) kept += accents ? LeastAdvance(grace) : m_notes[grace]->m_tightAdvance;
         if (kept >= laidOut || kept > room) continue;
         const float others = static_cast<float>(room - kept) / static_cast<float>(laidOut - kept);
         if (others < kMinSqueeze) continue;
-        if (!accents) m_clearOfAccent.clear();
+        if (!accents) {
+            for (const size_t grace : m_clearOfAccent) m_marks[grace] &= ~kClearOfAccent;
+            m_clearOfAccent.clear();
+        }
         m_squeeze = others;
-        m_unsqueezed.insert(m_graceEnds.begin(), m_graceEnds.end());
+        for (const size_t grace : m_graceEnds) m_marks[grace] |= kUnsqueezed;
         return;
     }
 }
@@ -685,11 +734,12 @@ void BarNoteLayout::SetSpacing() {
 
 // The room a note takes before the next: its advance, as much of it as the
 // bar's spacing keeps, and after a main note the room of its duration.
-int BarNoteLayout::PlacedAdvance(const CNote& note) const {
-    const int least = LeastAdvance(note);
+int BarNoteLayout::PlacedAdvance(size_t at) const {
+    const CNote& note = *m_notes[at];
+    const int least = LeastAdvance(at);
     const float own = static_cast<float>(least) + m_keep * static_cast<float>(std::max(0, note.m_advance - least));
     int advance = static_cast<int>(own * m_squeeze);
-    if (m_unsqueezed.contains(&note)) advance = std::max(advance, least);
+    if (m_marks[at] & kUnsqueezed) advance = std::max(advance, least);
     if (note.IsGraceNote()) return advance;
     // A damaged file's bar can ask for any spacing: no advance reaches
     // beyond the positions a file may hold.
@@ -700,7 +750,7 @@ int BarNoteLayout::PlacedAdvance(const CNote& note) const {
     if (m_bar.m_noteSpacing != 0.0f) return note.m_advance + limited(duration * m_bar.m_tickSpacing);
     if (!IsSpaced(note)) return advance;
     const double extra = m_proportional ? 0.5 * duration : 0.0;
-    const BarSpacing::Spaced spaced{note.m_duration, static_cast<uint16_t>(SpacedGap(note))};
+    const BarSpacing::Spaced spaced{note.m_duration, static_cast<uint16_t>(SpacedGap(at))};
     return advance + limited((BarSpacing::RoomAfter(spaced, m_spacing) + extra) * m_squeeze);
 }
 
@@ -708,10 +758,10 @@ void BarNoteLayout::Position() {
     int x = m_bar.m_notesStart - static_cast<int>(static_cast<float>(m_leadSlack) * (1.0f - m_keep));
     CNote* previous = nullptr;
     const int barWidth = m_bar.m_rect.Width();
-    for (auto& item : m_bar.m_notes) {
-        CNote& note = *item;
+    for (size_t at = 0; at < m_notes.size(); ++at) {
+        CNote& note = *m_notes[at];
         if (!IsLaidOut(note, m_staff)) continue;
-        const int advance = PlacedAdvance(note);
+        const int advance = PlacedAdvance(at);
         const int headX = note.HasManualHeadOffset() ? static_cast<int>(static_cast<float>(barWidth) * note.m_headOffset) : x;
         note.m_layoutPoints[0].x = headX;
         x = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + advance, -kMaxPosition, kMaxPosition));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "score/layout/BarSpacing.h"
@@ -57,6 +57,8 @@ public:
     // out on its staff, a tuplet group at its played length once it ends.
     // Edits that change a note's length use it between layouts.
     static int FilledTicks(const CBar& bar);
+    // The same over the bar's notes as an array, in order.
+    static int FilledTicks(std::span<CNote* const> notes, const CStaff* staff);
     // The bar's main notes (no gracenotes, spaces or symbols) as laid out on
     // its staff, each with the time it sounds at in ticks from the bar's
     // start, tuplets at their played lengths.
@@ -119,10 +121,11 @@ private:
     bool IsSpaced(const CNote& note) const;
     bool HasLedger(const CNote& note) const;
     bool StandsHigher(const CNote& a, const CNote& b) const;
-    void KeepClear(CNote& before, const CNote& next);
-    int GapAfter(const CNote& note) const;
-    int SpacedGap(const CNote& note) const { return m_durationSpacing ? 0 : GapAfter(note); }
-    int PlacedAdvance(const CNote& note) const;
+    // These name a note by its place in m_notes.
+    void KeepClear(size_t beforeAt, const CNote& next);
+    int GapAfter(size_t at) const;
+    int SpacedGap(size_t at) const { return m_durationSpacing ? 0 : GapAfter(at); }
+    int PlacedAdvance(size_t at) const;
     void Position();
 
     CBar& m_bar;
@@ -160,18 +163,27 @@ private:
     static constexpr float kRollTieRoomSteps = 5.0f;
     static constexpr float kRollTieRiseSteps = 3.5f;
     int RollTieRoom(float steps) const { return static_cast<int>(steps * std::fabs(m_glyphs.g)); }
-    std::unordered_map<const CNote*, int> m_gapAfter;
-    // Notes a bar too full never closes up past their tight advance.
-    std::unordered_set<const CNote*> m_unsqueezed;
+    // The bar's notes in order, gathered once a layout: every pass walks
+    // this array, not the bar's list, and keeps what it learns of a note in
+    // m_marks at the same place. A bar of many thousands of notes is then
+    // walked as a few compact arrays rather than a chain of list nodes and
+    // tables keyed by note.
+    std::vector<CNote*> m_notes;
+    enum : uint8_t {
+        kNoGapAfter = 0x1,    // the note needs no gap after it (KeepClear)
+        kUnsqueezed = 0x2,    // a bar too full never closes it up past its tight advance
+        kClearOfAccent = 0x4  // in m_clearOfAccent
+    };
+    std::vector<uint8_t> m_marks;
     // The gracenotes that lead into a note (the last of each group): a bar
     // a little too full keeps their tight advances whole (SetSpacing).
-    std::vector<const CNote*> m_graceEnds;
+    std::vector<size_t> m_graceEnds;
     // The gracenotes that keep clear of the accent over the stroke after
     // them (KeepsClearOfAccent): the bar closes them up no further.
-    std::unordered_set<const CNote*> m_clearOfAccent;
-    // The least advance the note closes up to: its tight advance, or
+    std::vector<size_t> m_clearOfAccent;
+    // The least advance the note at closes up to: its tight advance, or
     // before an accent, the advance that keeps it clear of the accent.
-    int LeastAdvance(const CNote& note) const;
+    int LeastAdvance(size_t at) const;
     // The bar's spacing (see BarSpacing) and the share of the advances
     // and margins that give way that it keeps.
     double m_spacing = 0.0;
@@ -186,6 +198,7 @@ private:
 
     // Pass 1.
     CNote* m_previous = nullptr;
+    size_t m_previousAt = 0;  // m_previous's place in m_notes
     CNote* m_lastMain = nullptr;
     CNote* m_lastLaidOut = nullptr;
     int m_gap = 0;

@@ -45,8 +45,8 @@ int BarTiming::Tuplet::Add(const CNote& note, bool& ended) {
     return ended ? static_cast<int>(partial) : 0;
 }
 
-BarTiming::BarTiming(CBar& bar, std::span<const int> graceLengths)
-    : m_bar(bar), m_graceLengths(graceLengths) {}
+BarTiming::BarTiming(CBar& bar, std::span<const int> graceLengths, std::span<CNote* const> notes)
+    : m_bar(bar), m_graceLengths(graceLengths), m_notes(notes) {}
 
 void BarTiming::TimeStaff(CStaff& staff, std::span<const int> graceLengths) {
     const CBar* last = staff.GetLastBar();
@@ -57,12 +57,21 @@ void BarTiming::TimeStaff(CStaff& staff, std::span<const int> graceLengths) {
 }
 
 void BarTiming::Run() {
-    m_bar.m_filledTicks = BarNoteLayout::FilledTicks(m_bar);
+    if (m_notes.empty()) {
+        m_bar.m_filledTicks = BarNoteLayout::FilledTicks(m_bar);
+        Walk(m_bar.m_notes, m_bar.m_notes.GetTail());
+    } else {
+        m_bar.m_filledTicks = BarNoteLayout::FilledTicks(m_notes, m_bar.GetStaff());
+        Walk(m_notes, m_notes.back());
+    }
+}
+
+template <class Notes>
+void BarTiming::Walk(const Notes& notes, const CNote* tail) {
     MarkVariationsRunningOn();
     m_tuplet = Tuplet();
     CNote* lastSounding = nullptr;
-    const CNote* tail = m_bar.m_notes.GetTail();
-    for (auto& item : m_bar.m_notes) {
+    for (const auto& item : notes) {
         CNote& note = *item;
         note.m_flags &= ~kMaskLayoutFlags;
         note.ClearBeatMark();

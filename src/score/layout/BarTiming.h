@@ -15,8 +15,10 @@ class CStaff;
 // bars were ever laid out or drawn, so that it sounds the same either way.
 class BarTiming {
 public:
-    // graceLengths: the play length of each gracenote shape.
-    BarTiming(CBar& bar, std::span<const int> graceLengths);
+    // graceLengths: the play length of each gracenote shape. notes, when
+    // given, holds the bar's notes in order (a layout's array of them),
+    // which the timing then walks instead of the bar's list.
+    BarTiming(CBar& bar, std::span<const int> graceLengths, std::span<CNote* const> notes = {});
 
     void Run();
 
@@ -43,6 +45,8 @@ public:
     };
 
 private:
+    template <class Notes>
+    void Walk(const Notes& notes, const CNote* tail);
     void MarkVariationsRunningOn();
     void MarkBeat(CNote& note, bool lastNote);
     void MarkGracenote(CNote& note);
@@ -55,6 +59,7 @@ private:
 
     CBar& m_bar;
     std::span<const int> m_graceLengths;
+    std::span<CNote* const> m_notes;
     CBar* m_lastDrawn = nullptr;
     Tuplet m_tuplet;
     int m_position = 0;

@@ -95,19 +95,27 @@ void BeamLayout::ClearNote(CNote& note) const {
 
 void BeamLayout::Run() {
     m_bar.m_beamThickness = static_cast<float>(static_cast<int>(0.7f * m_g));
-    for (auto& note : m_bar.m_notes) ClearNote(*note);
     m_carriedTicks = 0;
+    m_joined.clear();
+    m_joined.reserve(m_bar.m_notes.GetCount());
+    // The last note that takes part, looked for from the bar's end.
     CNote* tail = nullptr;
-    for (auto& note : m_bar.m_notes) {
-        if (TakesPart(*note)) tail = note.get();
+    for (auto pos = m_bar.m_notes.GetTailPosition(); pos && tail == nullptr;) {
+        CNote* note = m_bar.m_notes.GetPrev(pos);
+        if (TakesPart(*note)) tail = note;
     }
+    // One walk clears each note's beams and stems and then beams it: a note
+    // is only ever joined to the notes before it, which the walk has
+    // already cleared and reached.
     for (auto& item : m_bar.m_notes) {
         CNote& note = *item;
+        ClearNote(note);
         if (!TakesPart(note)) continue;
         if (note.IsGraceNote()) {
             WalkGracenote(note);
         } else {
             WalkMainNote(note, &note == tail);
+            if (!IsUnbeamedRest(note)) m_joined.push_back(&note);
         }
     }
     if (!m_group.members.empty()) CloseGroup(m_group.last);
@@ -730,9 +738,8 @@ void BeamLayout::GiveOwnStems() {
 
 void BeamLayout::JoinEndPoints() {
     CNote* previous = nullptr;
-    for (auto& item : m_bar.m_notes) {
-        CNote& note = *item;
-        if (!TakesPart(note) || note.IsGraceNote() || IsUnbeamedRest(note)) continue;
+    for (CNote* joined : m_joined) {
+        CNote& note = *joined;
         if (previous != nullptr) {
             const int spacing = previous->m_levelSpacing;
             const Point stem = Stem(note);

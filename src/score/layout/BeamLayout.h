@@ -140,6 +140,9 @@ private:
     CNote* m_last = nullptr;
     GraceRun m_run;
     Group m_group;
+    // The main notes that take part, but rests left unbeamed, in order, as
+    // the walk meets them: the notes whose beams are joined at the end.
+    std::vector<CNote*> m_joined;
     int m_carriedTicks = 0;
     float m_tupletRatio = 1.0f;
     int m_tupletToGo = 0;

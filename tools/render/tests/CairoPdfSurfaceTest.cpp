@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -62,6 +63,20 @@ public:
         return dark;
     }
     int Dark() const { return DarkIn(0, 0, kWidth, kHeight); }
+    // The smallest box holding every dark pixel (empty when none).
+    Rect Ink() const {
+        Rect ink{kWidth, kHeight, 0, 0};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (DarkIn(x, y, x + 1, y + 1) == 0) continue;
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+        }
+        return ink;
+    }
 
 private:
     cairo_surface_t* m_image;
@@ -140,6 +155,49 @@ TEST(CairoPdfSurface, SymbolsUnderAClipAreCutToIt) {
     EXPECT_GT(cut.Dark(), 0);
     EXPECT_LT(cut.Dark(), left);
     EXPECT_EQ(cut.DarkIn(edge + 1, 0, kWidth, kHeight), 0);
+}
+
+// A page of many symbols under clips of their own keeps each symbol under
+// its own clip however many clips the page has gathered: each clip, cut
+// through the middle of two heads one over the other, is used once for the
+// upper head (the clips in one order) and again for the lower one (in the
+// other); both heads keep their left halves and lose their right ones.
+TEST(CairoPdfSurface, ManySymbolsEachKeepTheirOwnClip) {
+    EnsureApplication();
+    const auto font = [](Surface& s) { s.SelectFont(Font("Vantra Symbols", 20)); };
+    const Rect ink = Page([&](Surface& s) {
+                         font(s);
+                         s.TextOutClipped({0, 0}, kWhole, "B");
+                     }).Ink();
+    const int inkWidth = ink.right - ink.left, inkHeight = ink.bottom - ink.top;
+    ASSERT_GT(inkWidth, 4);
+    ASSERT_GT(inkHeight, 4);
+    const int cellWidth = inkWidth + 3, cellHeight = 2 * (inkHeight + 2);
+    const int columns = kWidth / cellWidth, rows = kHeight / cellHeight;
+    const int count = columns * rows;
+    ASSERT_GE(count, 60);
+    const auto cell = [&](int i) { return Point{(i % columns) * cellWidth, (i / columns) * cellHeight}; };
+    const int half = inkWidth / 2;
+    // The upper (lower) head of cell i with its ink's top left corner at
+    // the cell's top left (halfway down), under the cell's clip.
+    const auto draw = [&](Surface& s, int i, bool lower) {
+        const Point at = cell(i);
+        const Rect clip{at.x, at.y, at.x + half, at.y + cellHeight};
+        s.TextOutClipped({at.x - ink.left, at.y + (lower ? cellHeight / 2 : 0) - ink.top}, clip, "B");
+    };
+    const Page page([&](Surface& s) {
+        font(s);
+        for (int i = 0; i < count; ++i) draw(s, i, false);
+        for (int i = count - 1; i >= 0; --i) draw(s, i, true);
+    });
+    for (int i = 0; i < count; ++i) {
+        const Point at = cell(i);
+        for (const int top : {at.y, at.y + cellHeight / 2}) {
+            EXPECT_GT(page.DarkIn(at.x, top, at.x + half, top + cellHeight / 2), 0) << "cell " << i << " at " << top;
+            EXPECT_EQ(page.DarkIn(at.x + half + 1, top, at.x + cellWidth, top + cellHeight / 2), 0)
+                << "cell " << i << " at " << top;
+        }
+    }
 }
 
 }  // namespace

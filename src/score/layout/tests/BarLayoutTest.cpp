@@ -308,6 +308,36 @@ TEST_F(BarLayoutTest, AFlamOrDragBeforeAnAccentedTapKeepsItsFlagClearOfTheAccent
     }
 }
 
+// Set at its tightest, a main note keeps a gap (half a blank) before the
+// next note unless that stands three pitch steps or more above or below
+// it, clear of its head: then the two stand closer by that gap.
+TEST_F(BarLayoutTest, AtItsTightestANoteKeepsAGapOnlyBeforeANoteNearItsPitch) {
+    const int gap = surface.GetTextExtent(" ").cx / 2;
+    ASSERT_GT(gap, 0);
+    // The distance from a note of the first pitch to the next, of the
+    // second, in a bar of three quavers set at its tightest.
+    const auto distance = [&](int first, int second) {
+        bar->m_notes.RemoveAll();
+        const CNote* a = Add(first, 8);
+        const CNote* b = Add(second, 8);
+        Add(first, 8);
+        bar->m_rect.right = 0;
+        LayOut();
+        bar->m_rect.right = bar->m_spacing.Minimum();
+        LayOut();
+        return Head(b).x - Head(a).x;
+    };
+    struct Case {
+        int first, second;
+        bool apart;
+    };
+    const Case cases[] = {{6, 8, false}, {8, 6, false}, {6, 9, true}, {9, 6, true}, {4, 11, true}, {11, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.first << " to " << c.second);
+        EXPECT_EQ(distance(c.first, c.second), distance(c.first, c.first) - (c.apart ? gap : 0));
+    }
+}
+
 TEST_F(BarLayoutTest, VariationFlagsComeFromMarksAndThePreviousBar) {
     CNote* note = Add(6, 16);
     note->m_markWord = 0x1 | CNote::kMarkOpenEnd;

@@ -67,17 +67,6 @@ constexpr PaneSpec kPanes[] = {
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
-// The menus, the toolbars (their buttons' menus with them) and the panes
-// take the theme; the windows in between (the score, the panels) keep the
-// platform's look and their own fonts.
-std::vector<QWidget*> ThemedWidgets(const QMainWindow& frame) {
-    std::vector<QWidget*> themed{frame.menuBar()};
-    for (QMenu* menu : frame.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) themed.push_back(menu);
-    for (QToolBar* bar : frame.findChildren<QToolBar*>()) themed.push_back(bar);
-    for (QDockWidget* pane : frame.findChildren<QDockWidget*>()) themed.push_back(pane);
-    return themed;
-}
-
 Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
     switch (dock) {
         case ToolbarLayout::Dock::Left: return Qt::LeftToolBarArea;
@@ -243,7 +232,7 @@ void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
         QString(), this, [this, frame](QPoint at) { ShowDocumentPaneMenu(frame, at); },
         [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
-    if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme));
+    if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::Pane));
     pane->setWidget(frame);
     pane->setWindowIcon(TabIcons::ForId(frame->IconId()));
     m_panes[frame] = pane;
@@ -520,7 +509,9 @@ void MainFrame::BuildToolbars() {
         }
         bar->setVisible(layout.visibleByDefault);
         connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
-            if (visible) FillHiddenToolbar(bar);
+            if (!visible) return;
+            FillHiddenToolbar(bar);
+            ThemeToolbar(bar);
         });
         defaults.emplace_back(layout.caption, layout.commands);
     }
@@ -711,7 +702,7 @@ QMenu* MainFrame::createPopupMenu() {
     menu->addAction(m_router->Action(appcmd::kInstrumentPanel, "&Instrument Panel"));
     menu->addSeparator();
     menu->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
-    if (m_themed) menu->setStyleSheet(MenuThemeSheet(m_theme));
+    if (m_themed) menu->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::Menu));
     return menu;
 }
 
@@ -1000,13 +991,31 @@ void MainFrame::UpdateKeyPanes(Qt::KeyboardModifiers modifiers) {
     }
 }
 
+// The menus, the toolbars (their buttons' menus with them) and the panes
+// take the theme; the windows in between (the score, the panels) keep the
+// platform's look and their own fonts. A hidden toolbar takes it when it
+// is first shown: a sheet restyles every button of its bar.
 void MainFrame::ApplyMenuTheme(int style) {
     const MenuTheme theme = MenuTheme::ForStyle(style);
     if (m_themed && theme.barTheme == m_theme.barTheme && theme.paneTheme == m_theme.paneTheme) return;
     m_theme = theme;
     m_themed = true;
-    const QString sheet = MenuThemeSheet(theme);
-    for (QWidget* themed : ThemedWidgets(*this)) themed->setStyleSheet(sheet);
+    menuBar()->setStyleSheet(MenuThemeSheet(theme, ThemedPart::MenuBar));
+    const QString menuSheet = MenuThemeSheet(theme, ThemedPart::Menu);
+    for (QMenu* menu : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->setStyleSheet(menuSheet);
+    m_unthemedBars.clear();
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        m_unthemedBars.insert(bar);
+        // A bar themed before takes the new colours at once.
+        if (!bar->isHidden() || !bar->styleSheet().isEmpty()) ThemeToolbar(bar);
+    }
+    const QString paneSheet = MenuThemeSheet(theme, ThemedPart::Pane);
+    for (QDockWidget* pane : findChildren<QDockWidget*>()) pane->setStyleSheet(paneSheet);
+}
+
+void MainFrame::ThemeToolbar(QToolBar* bar) {
+    if (m_unthemedBars.erase(bar) == 0) return;
+    bar->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::ToolBar));
 }
 
 void MainFrame::UpdateLockPanes(const LockKeys& locks) {

@@ -43,6 +43,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
 #include "app/ui/MenuThemeSheet.h"
+#include "app/ui/PaneTitleStyle.h"
 #include "app/ui/TabIcons.h"
 #include "platform/Text.h"
 #include "score/document/ScaleWord.h"
@@ -232,7 +233,7 @@ void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
         QString(), this, [this, frame](QPoint at) { ShowDocumentPaneMenu(frame, at); },
         [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
-    if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::Pane));
+    if (m_themed) ThemePane(pane);
     pane->setWidget(frame);
     pane->setWindowIcon(TabIcons::ForId(frame->IconId()));
     m_panes[frame] = pane;
@@ -509,9 +510,7 @@ void MainFrame::BuildToolbars() {
         }
         bar->setVisible(layout.visibleByDefault);
         connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
-            if (!visible) return;
-            FillHiddenToolbar(bar);
-            ThemeToolbar(bar);
+            if (visible) FillHiddenToolbar(bar);
         });
         defaults.emplace_back(layout.caption, layout.commands);
     }
@@ -1003,14 +1002,31 @@ void MainFrame::ApplyMenuTheme(int style) {
     menuBar()->setStyleSheet(MenuThemeSheet(theme, ThemedPart::MenuBar));
     const QString menuSheet = MenuThemeSheet(theme, ThemedPart::Menu);
     for (QMenu* menu : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->setStyleSheet(menuSheet);
-    m_unthemedBars.clear();
     for (QToolBar* bar : findChildren<QToolBar*>()) {
-        m_unthemedBars.insert(bar);
         // A bar themed before takes the new colours at once.
-        if (!bar->isHidden() || !bar->styleSheet().isEmpty()) ThemeToolbar(bar);
+        if (!bar->isHidden() || !bar->styleSheet().isEmpty()) {
+            bar->setStyleSheet(MenuThemeSheet(theme, ThemedPart::ToolBar));
+        } else if (m_unthemedBars.insert(bar).second) {
+            // Once its buttons are on it (they are put on first).
+            connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
+                if (visible) ThemeToolbar(bar);
+            });
+        }
     }
-    const QString paneSheet = MenuThemeSheet(theme, ThemedPart::Pane);
-    for (QDockWidget* pane : findChildren<QDockWidget*>()) pane->setStyleSheet(paneSheet);
+    for (QDockWidget* pane : findChildren<QDockWidget*>()) ThemePane(pane);
+}
+
+// A pane's title takes the theme through a style of its own, which the
+// controls inside it do not take (a style sheet would restyle them all).
+void MainFrame::ThemePane(QDockWidget* pane) {
+    const QColor fill = QColor::fromRgb(static_cast<QRgb>(m_theme.paneTitle));
+    const QColor text = QColor::fromRgb(static_cast<QRgb>(m_theme.paneText));
+    auto* current = dynamic_cast<PaneTitleStyle*>(pane->style());
+    if (current != nullptr && current->Fill() == fill && current->Text() == text) return;
+    auto* style = new PaneTitleStyle(fill, text);
+    style->setParent(pane);
+    pane->setStyle(style);
+    if (current != nullptr) current->deleteLater();
 }
 
 void MainFrame::ThemeToolbar(QToolBar* bar) {

@@ -182,6 +182,7 @@ private:
     // Puts its buttons on a toolbar made hidden (nothing when it has them).
     void FillHiddenToolbar(QToolBar* bar);
     void ThemeToolbar(QToolBar* bar);
+    void ThemePane(QDockWidget* pane);
     // True for a button that is its command's action alone (no separator,
     // split button, box or menu).
     static bool IsPlainButton(int id);

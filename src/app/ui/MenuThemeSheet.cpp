@@ -52,11 +52,6 @@ QStringList ToolBarRules(const MenuTheme& t) {
     return rules;
 }
 
-QStringList PaneRules(const MenuTheme& t) {
-    return {QString("QDockWidget::title { background: %1; color: %2; padding: 3px; text-align: left; }")
-                .arg(Hex(t.paneTitle), Hex(t.paneText))};
-}
-
 }  // namespace
 
 QString MenuThemeSheet(const MenuTheme& t, ThemedPart part) {
@@ -65,9 +60,8 @@ QString MenuThemeSheet(const MenuTheme& t, ThemedPart part) {
         case ThemedPart::MenuBar: rules = MenuBarRules(t); break;
         case ThemedPart::Menu: break;
         case ThemedPart::ToolBar: rules = ToolBarRules(t); break;
-        case ThemedPart::Pane: rules = PaneRules(t); break;
     }
-    // Every part may hold menus: the menu bar's, a button's, a context menu.
+    // Every part may hold menus: the menu bar's, a button's.
     rules << MenuRules(t);
     return rules.join('\n');
 }

@@ -14,12 +14,12 @@ enum class ThemedPart {
     MenuBar,  // the menu bar and its menus
     Menu,     // a menu standing alone (the tabs' menus, a toolbar's menu)
     ToolBar,  // a toolbar, its buttons and their menus
-    Pane,     // a docking pane's title, and the menus of what it holds
 };
 
 // The style sheet that draws a part of the main window (the menu bar, the
-// menus, the toolbars or the docking panes' titles) in a theme's colours.
-// Other widgets keep the platform's look.
+// menus or the toolbars) in a theme's colours. Other widgets keep the
+// platform's look; the docking panes' titles take the theme through their
+// own style (PaneTitleStyle).
 QString MenuThemeSheet(const MenuTheme& theme, ThemedPart part);
 
 }  // namespace vantra

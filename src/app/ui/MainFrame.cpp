@@ -43,6 +43,7 @@
 #include "app/ui/DocumentArea.h"
 #include "app/ui/MenuLayout.h"
 #include "app/ui/MenuThemeSheet.h"
+#include "app/ui/PaneTitleStyle.h"
 #include "app/ui/TabIcons.h"
 #include "platform/Text.h"
 #include "score/document/ScaleWord.h"
@@ -66,17 +67,6 @@ constexpr PaneSpec kPanes[] = {
 };
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
-
-// The menus, the toolbars (their buttons' menus with them) and the panes
-// take the theme; the windows in between (the score, the panels) keep the
-// platform's look and their own fonts.
-std::vector<QWidget*> ThemedWidgets(const QMainWindow& frame) {
-    std::vector<QWidget*> themed{frame.menuBar()};
-    for (QMenu* menu : frame.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) themed.push_back(menu);
-    for (QToolBar* bar : frame.findChildren<QToolBar*>()) themed.push_back(bar);
-    for (QDockWidget* pane : frame.findChildren<QDockWidget*>()) themed.push_back(pane);
-    return themed;
-}
 
 Qt::ToolBarArea DockAreaOf(ToolbarLayout::Dock dock) {
     switch (dock) {
@@ -243,7 +233,7 @@ void MainFrame::MoveDocumentToPane(ChildFrame* frame) {
         QString(), this, [this, frame](QPoint at) { ShowDocumentPaneMenu(frame, at); },
         [this, frame] { emit PaneCloseRequested(frame); });
     pane->setObjectName(QString("DocumentPane%1").arg(++m_paneCount));
-    if (m_themed) pane->setStyleSheet(MenuThemeSheet(m_theme));
+    if (m_themed) ThemePane(pane);
     pane->setWidget(frame);
     pane->setWindowIcon(TabIcons::ForId(frame->IconId()));
     m_panes[frame] = pane;
@@ -711,7 +701,7 @@ QMenu* MainFrame::createPopupMenu() {
     menu->addAction(m_router->Action(appcmd::kInstrumentPanel, "&Instrument Panel"));
     menu->addSeparator();
     menu->addAction(m_router->Action(appcmd::kCustomize, "&Customize..."));
-    if (m_themed) menu->setStyleSheet(MenuThemeSheet(m_theme));
+    if (m_themed) menu->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::Menu));
     return menu;
 }
 
@@ -1000,13 +990,48 @@ void MainFrame::UpdateKeyPanes(Qt::KeyboardModifiers modifiers) {
     }
 }
 
+// The menus, the toolbars (their buttons' menus with them) and the panes
+// take the theme; the windows in between (the score, the panels) keep the
+// platform's look and their own fonts. A hidden toolbar takes it when it
+// is first shown: a sheet restyles every button of its bar.
 void MainFrame::ApplyMenuTheme(int style) {
     const MenuTheme theme = MenuTheme::ForStyle(style);
     if (m_themed && theme.barTheme == m_theme.barTheme && theme.paneTheme == m_theme.paneTheme) return;
     m_theme = theme;
     m_themed = true;
-    const QString sheet = MenuThemeSheet(theme);
-    for (QWidget* themed : ThemedWidgets(*this)) themed->setStyleSheet(sheet);
+    menuBar()->setStyleSheet(MenuThemeSheet(theme, ThemedPart::MenuBar));
+    const QString menuSheet = MenuThemeSheet(theme, ThemedPart::Menu);
+    for (QMenu* menu : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->setStyleSheet(menuSheet);
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        // A bar themed before takes the new colours at once.
+        if (!bar->isHidden() || !bar->styleSheet().isEmpty()) {
+            bar->setStyleSheet(MenuThemeSheet(theme, ThemedPart::ToolBar));
+        } else if (m_unthemedBars.insert(bar).second) {
+            // Once its buttons are on it (they are put on first).
+            connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
+                if (visible) ThemeToolbar(bar);
+            });
+        }
+    }
+    for (QDockWidget* pane : findChildren<QDockWidget*>()) ThemePane(pane);
+}
+
+// A pane's title takes the theme through a style of its own, which the
+// controls inside it do not take (a style sheet would restyle them all).
+void MainFrame::ThemePane(QDockWidget* pane) {
+    const QColor fill = QColor::fromRgb(static_cast<QRgb>(m_theme.paneTitle));
+    const QColor text = QColor::fromRgb(static_cast<QRgb>(m_theme.paneText));
+    auto* current = dynamic_cast<PaneTitleStyle*>(pane->style());
+    if (current != nullptr && current->Fill() == fill && current->Text() == text) return;
+    auto* style = new PaneTitleStyle(fill, text);
+    style->setParent(pane);
+    pane->setStyle(style);
+    if (current != nullptr) current->deleteLater();
+}
+
+void MainFrame::ThemeToolbar(QToolBar* bar) {
+    if (m_unthemedBars.erase(bar) == 0) return;
+    bar->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::ToolBar));
 }
 
 void MainFrame::UpdateLockPanes(const LockKeys& locks) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/MenuTheme.h"
@@ -180,6 +181,8 @@ private:
     QToolBar* FindToolbar(const QString& caption) const;
     // Puts its buttons on a toolbar made hidden (nothing when it has them).
     void FillHiddenToolbar(QToolBar* bar);
+    void ThemeToolbar(QToolBar* bar);
+    void ThemePane(QDockWidget* pane);
     // True for a button that is its command's action alone (no separator,
     // split button, box or menu).
     static bool IsPlainButton(int id);
@@ -229,6 +232,8 @@ private:
     ToolbarButtons m_buttons;
     // Toolbars made hidden that have no buttons yet, with the buttons due.
     std::map<QToolBar*, ToolbarButtons::Bar> m_hiddenBars;
+    // The toolbars waiting for the theme until they are first shown.
+    std::set<QToolBar*> m_unthemedBars;
     // Widgets of toolbar buttons; gone while Customize has them off.
     QPointer<QComboBox> m_zoomBox;
     int m_shownZoom = 0;  // the percent the box last showed as the zoom in use

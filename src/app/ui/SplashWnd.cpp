@@ -81,8 +81,7 @@ QPixmap SplashWnd::MakePicture() {
 }
 
 SplashWnd::SplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_picture(MakePicture()) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     setMask(MakeShape());
@@ -153,6 +152,9 @@ void SplashWnd::HideSplashScreen() {
 
 void SplashWnd::paintEvent(QPaintEvent*) {
     {
+        // Drawn when the splash is first painted: its three fonts are
+        // loaded for it alone, after the main window is on the screen.
+        if (m_picture.isNull()) m_picture = MakePicture();
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_picture);
     }

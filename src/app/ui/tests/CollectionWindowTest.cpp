@@ -23,6 +23,7 @@
 #include <QTextTable>
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
@@ -367,6 +368,20 @@ TEST_F(CollectionWindowTest, TwoCollectionsShareTheFilterBarAndTheFieldChooser) 
     Settle();
     ASSERT_TRUE(panes->FilterShown());
     EXPECT_TRUE(views[1]->Document().Model().Layout().m_filterShown);
+    // Shown for the first time, the bar is drawn in the menus' theme as the
+    // window's other bars are.
+    QToolBar* filterBar = nullptr;
+    for (QWidget* w = filter; w != nullptr && filterBar == nullptr; w = w->parentWidget()) {
+        filterBar = qobject_cast<QToolBar*>(w);
+    }
+    ASSERT_NE(filterBar, nullptr);
+    QToolBar* shownFromTheStart = nullptr;
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (bar != filterBar && !bar->isHidden() && shownFromTheStart == nullptr) shownFromTheStart = bar;
+    }
+    ASSERT_NE(shownFromTheStart, nullptr);
+    EXPECT_FALSE(filterBar->styleSheet().isEmpty());
+    EXPECT_EQ(filterBar->styleSheet(), shownFromTheStart->styleSheet());
     QTest::mouseClick(filter, Qt::LeftButton);
     QTest::keyClicks(filter, "walrus");
     EXPECT_EQ(rows(), (std::vector<int>{1, 1})) << "both collections are filtered";

@@ -226,6 +226,29 @@ TEST_F(SplashTest, AKeyClosesItAndTheLeftButtonDoesNot) {
     EXPECT_EQ(SplashWnd::Current(), nullptr);
 }
 
+// The splash shows its picture, drawn when the splash is first painted.
+TEST_F(SplashTest, TheSplashShowsItsPicture) {
+    SplashWnd::EnableSplashScreen(true);
+    SplashWnd::ShowSplashScreen(nullptr);
+    SplashWnd* splash = SplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    const QImage shown = splash->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = SplashWnd::MakePicture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), picture.size());
+    // Where the picture is opaque (at the shape's rounded edge it lets the
+    // window's own background through).
+    int differing = 0, inside = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 255) continue;
+            ++inside;
+            differing += shown.pixel(x, y) != picture.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 300 * 200);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SplashTest, BuildTextIsDrawnInItsRectangle) {
     const QImage picture = SplashWnd::MakePicture().toImage();
     // Text pixels (dark red) appear inside (218, 184)-(352, 196) only.

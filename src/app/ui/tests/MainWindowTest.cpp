@@ -139,6 +139,31 @@ std::vector<int> Entries(QToolBar* bar) {
     return entries;
 }
 
+// Shows a hidden toolbar as the user does, with the mouse: View > Toolbars
+// and the bar's entry, which is unchecked while the bar is hidden.
+::testing::AssertionResult ShowToolbarFromTheViewMenu(MainFrame& frame, const QString& caption) {
+    if (!testing::ClickMenuItem(frame.menuBar(), "&View", "&Toolbars")) {
+        return ::testing::AssertionFailure() << "View > Toolbars cannot be clicked";
+    }
+    testing::Settle();
+    QMenu* list = nullptr;
+    for (QAction* a : frame.TopMenu("&View")->actions()) {
+        if (a->text() == "&Toolbars") list = a->menu();
+    }
+    if (list == nullptr || !QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs)) {
+        return ::testing::AssertionFailure() << "the Toolbars list did not open";
+    }
+    QAction* entry = nullptr;
+    for (QAction* a : list->actions()) {
+        if (a->text() == caption) entry = a;
+    }
+    if (entry == nullptr) return ::testing::AssertionFailure() << "View > Toolbars does not list " << caption.toStdString();
+    if (entry->isChecked()) return ::testing::AssertionFailure() << caption.toStdString() << " is checked while hidden";
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->actionGeometry(entry).center());
+    testing::Settle();
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<int> EntriesOf(const ToolbarButtons::Bar& buttons) {
     std::vector<int> entries;
     for (int id : buttons) {
@@ -217,23 +242,7 @@ TEST_F(MainWindowTest, HiddenToolbarsGetTheirButtonsWhenFirstShownFromTheViewMen
     QToolBar* compose = barOf("Compose");
     ASSERT_NE(compose, nullptr);
     ASSERT_TRUE(compose->isHidden());
-    ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&View", "&Toolbars"));
-    testing::Settle();
-    QMenu* list = nullptr;
-    for (QAction* a : frame->TopMenu("&View")->actions()) {
-        if (a->text() == "&Toolbars") list = a->menu();
-    }
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs))
-        << "the Toolbars list did not open";
-    QAction* entry = nullptr;
-    for (QAction* a : list->actions()) {
-        if (a->text() == "Compose") entry = a;
-    }
-    ASSERT_NE(entry, nullptr) << "View > Toolbars does not list Compose";
-    EXPECT_FALSE(entry->isChecked());
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->actionGeometry(entry).center());
-    testing::Settle();
+    ASSERT_TRUE(ShowToolbarFromTheViewMenu(*frame, "Compose"));
     ASSERT_TRUE(compose->isVisible()) << "View > Toolbars > Compose did not show the bar";
     EXPECT_EQ(Entries(compose), EntriesOf(frame->Buttons().Buttons("Compose")));
     auto* insertStaff = qobject_cast<QToolButton*>(compose->widgetForAction(h.App().Router().Action(appcmd::kInsertStaff)));
@@ -245,6 +254,107 @@ TEST_F(MainWindowTest, HiddenToolbarsGetTheirButtonsWhenFirstShownFromTheViewMen
     QTest::mouseClick(insertStaff, Qt::LeftButton);
     testing::Settle();
     EXPECT_EQ(view->View().GetDocument().m_staffs.GetCount(), staffs + 1) << "the bar's Insert Staff added no staff";
+}
+
+// A toolbar hidden at start takes the menus' theme when it is first shown,
+// and the theme it takes is the one chosen while it was hidden: shown from
+// View > Toolbars it is drawn in that theme's colours, as the bars shown
+// from the start are, and so is the menu of one of its split buttons.
+TEST_F(MainWindowTest, AToolbarHiddenAtStartIsDrawnInTheThemeChosenWhileItWasHidden) {
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = testing::ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    // Whether a colour is the theme's (0xRRGGBB), give or take the screen's rounding.
+    const auto near = [](const QColor& shown, std::uint32_t rgb) {
+        const QColor want = QColor::fromRgb(static_cast<QRgb>(rgb));
+        return std::abs(shown.red() - want.red()) <= 14 && std::abs(shown.green() - want.green()) <= 14 &&
+               std::abs(shown.blue() - want.blue()) <= 14;
+    };
+    // A bar's outer row (or column, on a side) is its padding: the start of
+    // the theme's gradient.
+    const auto barInTheme = [&](QToolBar* bar, const MenuTheme& theme) {
+        const QImage image = bar->grab().toImage();
+        const bool side = bar->orientation() == Qt::Vertical;
+        const QColor edge = side ? image.pixelColor(0, image.height() / 2) : image.pixelColor(image.width() / 2, 0);
+        return near(edge, theme.barTop);
+    };
+    QToolBar* standard = nullptr;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+        if (!bar->isHidden() && standard == nullptr) standard = bar;
+    }
+    ASSERT_NE(standard, nullptr);
+    const MenuTheme started = frame->Theme();
+    EXPECT_TRUE(barInTheme(standard, started)) << "a bar shown from the start";
+
+    // Chosen as the General page does while Symbols and Compose are hidden.
+    ASSERT_NE(started.barTheme, MenuTheme::kWindowsXp);
+    frame->ApplyMenuTheme(MenuTheme::kWindowsXp);
+    const MenuTheme chosen = MenuTheme::ForStyle(MenuTheme::kWindowsXp);
+    ASSERT_NE(chosen.barTop, started.barTop);
+    EXPECT_TRUE(barInTheme(standard, chosen)) << "a shown bar takes the new theme at once";
+    for (const QString caption : {QStringLiteral("Symbols"), QStringLiteral("Compose")}) {
+        QToolBar* bar = frame->Toolbar(caption);
+        ASSERT_NE(bar, nullptr) << caption.toStdString();
+        ASSERT_TRUE(bar->isHidden()) << caption.toStdString();
+        ASSERT_TRUE(ShowToolbarFromTheViewMenu(*frame, caption));
+        ASSERT_TRUE(bar->isVisible()) << caption.toStdString();
+        EXPECT_TRUE(barInTheme(bar, chosen)) << caption.toStdString() << " is not drawn in the theme chosen";
+        EXPECT_EQ(bar->styleSheet(), standard->styleSheet()) << caption.toStdString();
+    }
+
+    // The menu of a split button on a bar (New's) is a themed menu.
+    QToolButton* newButton = nullptr;
+    for (QToolButton* button : standard->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral("New") && button->menu() != nullptr) newButton = button;
+    }
+    ASSERT_NE(newButton, nullptr);
+    const QImage menu = newButton->menu()->grab().toImage();
+    int back = 0;
+    for (int y = 0; y < menu.height(); ++y) {
+        for (int x = 0; x < menu.width(); ++x) back += near(menu.pixelColor(x, y), chosen.menuBack) ? 1 : 0;
+    }
+    EXPECT_GT(back * 2, menu.width() * menu.height()) << "New's menu is not in the theme's menu colour";
+}
+
+// The shortcut pane's title bar is drawn in the theme's pane colours, the
+// chosen theme's once another is chosen, while the controls inside the pane
+// keep the program's own style: nothing inside it is restyled by a sheet.
+TEST_F(MainWindowTest, TheShortcutPanesTitleIsInTheThemeAndItsControlsKeepTheProgramsStyle) {
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = testing::ShowActiveMainWindow(h);
+    ASSERT_NE(frame, nullptr);
+    QDockWidget* pane = frame->ShortcutPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->isVisible());
+    // Of the title bar (above the pane's content), how many pixels are
+    // the colour, give or take the screen's rounding.
+    const auto titlePixels = [pane](std::uint32_t rgb) {
+        const QImage image = pane->grab().toImage();
+        const QColor want = QColor::fromRgb(static_cast<QRgb>(rgb));
+        int count = 0;
+        for (int y = 0; y < pane->widget()->geometry().top(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += std::abs(c.red() - want.red()) <= 8 && std::abs(c.green() - want.green()) <= 8 &&
+                                 std::abs(c.blue() - want.blue()) <= 8
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    };
+    const int titleArea = pane->width() * pane->widget()->geometry().top();
+    ASSERT_GT(titleArea, 0);
+    for (const int style : {frame->Theme().barTheme, static_cast<int>(MenuTheme::kOfficeXp)}) {
+        frame->ApplyMenuTheme(style);
+        const MenuTheme theme = MenuTheme::ForStyle(style);
+        EXPECT_GT(titlePixels(theme.paneTitle) * 2, titleArea) << "style " << style << ": the title's fill";
+        EXPECT_GT(titlePixels(theme.paneText), 20) << "style " << style << ": the title's text";
+    }
+    for (QWidget* inside : pane->widget()->findChildren<QWidget*>()) {
+        EXPECT_EQ(inside->style(), QApplication::style()) << inside->metaObject()->className() << " "
+                                                           << inside->objectName().toStdString();
+    }
 }
 
 // At the program's own start the clipboard is asked for only once the

@@ -196,6 +196,8 @@ std::string Archive::ReadBytes(size_t count) {
 void Archive::WriteString(std::string_view utf8) {
     RequireStoring();
     std::string bytes = Windows1252::FromUtf8(utf8);
+    const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!plain && !m_lostText) m_lostText = Windows1252::ToUtf8(bytes) != utf8;
     WriteStringLength(bytes.size());
     WriteBytes(bytes);
 }

@@ -57,6 +57,10 @@ public:
     const std::string& Bytes() const { return m_bytes; }
     // Hands the buffer over and leaves the archive empty.
     std::string TakeBytes();
+    // Makes room for this many bytes to be stored without the buffer
+    // growing (and copying itself) on the way: what is never written to is
+    // never touched, so room asked for generously costs no memory in use.
+    void ReserveBytes(size_t bytes) { m_bytes.reserve(bytes); }
     // Read position and unread bytes of a loading archive.
     size_t Position() const { return m_position; }
     size_t Remaining() const { return m_bytes.size() - m_position; }
@@ -91,6 +95,9 @@ public:
     // with 16-bit characters and turns them into their 8-bit form.
     void WriteString(std::string_view utf8);
     std::string ReadString();
+    // Whether a text written so far held a character the code page lacks
+    // (reading the archive back would not give the same text).
+    bool LostText() const { return m_lostText; }
 
     // Element count of a list: a word, or 0xFFFF and a dword. A count larger
     // than the unread bytes is EndOfFile, since every element takes a byte.
@@ -173,6 +180,7 @@ private:
     }
 
     bool m_storing;
+    bool m_lostText = false;
     std::string m_bytes;
     size_t m_position = 0;
     ArchiveContext m_context;

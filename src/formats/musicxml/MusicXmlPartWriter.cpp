@@ -1058,7 +1058,7 @@ void MusicXmlPartWriter::WriteNoteTexts(pugi::xml_node measure, const CStaff& st
     if (!carriesEnding && !note.m_text.empty()) {
         const bool above = note.m_text[0] == '^';
         WriteNoteText(measure, above ? MusicXmlText::kNoteTextMark : MusicXmlText::kNoteTextRawMark,
-                      above ? note.m_text.substr(1) : note.m_text, staff.m_fonts[CStaff::kFontAnnotation]);
+                      above ? note.m_text.substr(1) : note.m_text.str(), staff.m_fonts[CStaff::kFontAnnotation]);
     }
     if (!note.m_userText.empty()) {
         WriteNoteText(measure, MusicXmlText::kChordTextMark, note.m_userText,

@@ -317,6 +317,29 @@ TEST(ArchiveStrings, StoresWindows1252AndQuestionMarks) {
     EXPECT_EQ(in.ReadString(), "\u20AC5 ?\u00B8");
 }
 
+// An archive tells whether a text it stored would read back otherwise:
+// only a character the code page lacks loses anything, whichever texts
+// came before it.
+TEST(ArchiveStrings, TellsWhetherATextLostACharacter) {
+    struct Case {
+        std::vector<std::string> texts;
+        bool lost;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"plain", ""}, false},
+        {{"\u00E9t\u00E9 \u20AC5 \u2019"}, false},  // accents, euro, curly quote: all in the code page
+        {{"The 78th\u2032s"}, true},               // a prime is not
+        {{"\u4E2D", "plain"}, true},
+        {{"plain", "caf\u00E9", "\u0151"}, true},  // o with double acute, after kept texts
+    };
+    for (const Case& c : cases) {
+        Archive out = Storing();
+        for (const std::string& text : c.texts) out.WriteString(text);
+        EXPECT_EQ(out.LostText(), c.lost) << (c.texts.empty() ? std::string("(none)") : c.texts.back());
+    }
+}
+
 // A string stored with 16-bit characters: the marker, the length in
 // characters, then UTF-16LE units.
 std::string WideString(const std::u16string& units) {

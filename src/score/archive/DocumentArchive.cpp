@@ -19,6 +19,11 @@ namespace vantra {
 
 namespace {
 
+// More than a record of each class takes without its texts.
+constexpr std::size_t kMostStaffRecordBytes = 16384;
+constexpr std::size_t kMostBarRecordBytes = 192;
+constexpr std::size_t kMostNoteRecordBytes = 128;
+
 uint16_t VersionForLevel(int level) {
     switch (level) {
         case 2: return CVantraDoc::kVersionLevel2;
@@ -85,15 +90,31 @@ float OldFileMinSpaceAbove(uint16_t version, float configured) {
 }  // namespace
 
 std::string CVantraDoc::SaveNativeBytes(SaveType type) const {
+    bool textKept = true;
+    return SaveNativeBytes(type, textKept);
+}
+
+std::string CVantraDoc::SaveNativeBytes(SaveType type, bool& textKept) const {
     int level = IsNativeSaveType(type) ? static_cast<int>(type) : 1;
     Archive ar = Archive::ForStoring({VersionForLevel(level), level});
+    // Room for the records of every staff, bar and note at their largest
+    // without texts: a long score is written without its buffer doubling
+    // and copying itself, which would hold two or three times its bytes.
+    size_t room = std::size_t{1} << 16;
+    for (const auto& staff : m_staffs) {
+        room += kMostStaffRecordBytes;
+        for (const auto& bar : staff->m_bars) room += kMostBarRecordBytes + bar->m_notes.GetCount() * kMostNoteRecordBytes;
+    }
+    ar.ReserveBytes(room);
     WriteRecord(ar);
+    textKept = !ar.LostText();
     return ar.TakeBytes();
 }
 
-void CVantraDoc::LoadNativeBytes(std::string bytes) {
+std::string CVantraDoc::LoadNativeBytes(std::string bytes) {
     Archive ar = Archive::ForLoading(std::move(bytes));
     ReadRecord(ar);
+    return ar.TakeBytes();
 }
 
 void CVantraDoc::Serialize(Archive& ar) {

@@ -110,9 +110,12 @@ public:
     void Serialize(Archive& ar);
     // The whole native file (before compression) at the level of type.
     std::string SaveNativeBytes(SaveType type) const;
+    // The same; textKept tells whether every text is stored as it stands
+    // (false when one holds a character the native format cannot hold).
+    std::string SaveNativeBytes(SaveType type, bool& textKept) const;
     // Reads a whole native file (already decompressed) into this document,
-    // which must be empty. Throws ArchiveError.
-    void LoadNativeBytes(std::string bytes);
+    // which must be empty, and hands the bytes back. Throws ArchiveError.
+    std::string LoadNativeBytes(std::string bytes);
     // The context of in-memory archives (clipboard, drag and drop, undo):
     // version 3011, level 1.
     static ArchiveContext CurrentVersionContext() { return {kVersionLevel1, 1}; }

@@ -131,24 +131,63 @@ bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
     return true;
 }
 
+namespace {
+
+// Replaces the staffs of doc with the ones the native bytes hold, numbered
+// as an opened score's are. Throws ArchiveError when the bytes cannot be read.
+void ReadStaffsBack(CVantraDoc& doc, std::string bytes, const DocumentServices& services) {
+    CVantraDoc stored(services);
+    stored.LoadNativeBytes(std::move(bytes));
+    doc.m_lastRangeStaff = nullptr;
+    doc.m_lastRangeBar = nullptr;
+    doc.m_staffs = std::move(stored.m_staffs);
+    doc.NumberBars();
+}
+
+}  // namespace
+
 bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
     // Looked for first on a copy laid out on paper (made through the native
     // format), so that a score none of whose lines crowds keeps its layout
-    // as it was read.
-    DocumentServices services;
-    services.defaults = doc.Services().defaults;
-    CVantraDoc copy(services);
+    // as it was read. A long score is not held twice for it: where the
+    // native format holds every text as it stands, the score's staffs are
+    // let go while the copy is laid out, and read back afterwards from the
+    // same bytes, as they were read when the score was opened.
+    std::string stored;
+    bool textKept = true;
     try {
-        copy.LoadNativeBytes(doc.SaveNativeBytes(SaveType::Current));
+        stored = doc.SaveNativeBytes(SaveType::Current, textKept);
     } catch (const ArchiveError&) {
         return false;  // a score the native format cannot hold is printed as it stands
     }
-    copy.UpdateHeaderFooterFields();
-    copy.NumberBars();
-    PrintPreparation probe(copy);
-    probe.Prepare(measuring);
-    const bool crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
-    probe.Restore();
+    DocumentServices services;
+    services.defaults = doc.Services().defaults;
+    if (textKept) {
+        doc.m_lastRangeStaff = nullptr;
+        doc.m_lastRangeBar = nullptr;
+        doc.m_staffs.RemoveAll();
+    }
+    bool crowded = false;
+    {
+        CVantraDoc copy(services);
+        try {
+            // The bytes come back once read: the score's staffs are read
+            // back from them afterwards.
+            stored = copy.LoadNativeBytes(std::move(stored));
+        } catch (const ArchiveError&) {
+            // Bytes the reader refuses: a score let go is opened again from
+            // its file as it was first set up, and printed as it stands.
+            if (textKept && doc.OnOpenDocument(doc.GetPathName())) SetImportedOnPaper(doc, measuring);
+            return false;
+        }
+        copy.UpdateHeaderFooterFields();
+        copy.NumberBars();
+        PrintPreparation probe(copy);
+        probe.Prepare(measuring);
+        crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
+        probe.Restore();
+    }
+    if (textKept) ReadStaffsBack(doc, std::move(stored), services);
     if (crowded) SetOnPaper(doc, measuring, true);
     return crowded;
 }

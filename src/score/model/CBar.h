@@ -235,48 +235,51 @@ public:
                           std::unique_ptr<CNote> note = nullptr);
     void ShiftEmbellishment(ScoreEditView& view, CNote* note, int& pitch);
 
-    // ---------------- fields, in the order of the class's record
+    // ---------------- fields: the record's first, then the results of the
+    // bar layout. Members of a size stand together, so that the many bars
+    // of a long score spend no room on padding.
     Rect m_rect;
     uint32_t m_flags = 0;
-    uint8_t m_timeSigKind = 0;
     uint16_t m_beats = 0;
     uint16_t m_beatCount = 0;
     uint16_t m_beatUnit = 0;
     uint16_t m_ticksPerBeat = 0;
     uint16_t m_totalTicks = 0;
     uint16_t m_capacity = 0;
-    // Not stored (counted from the notes): wider than the stored counts, so
-    // that a bar of tens of thousands of notes counts every tick of them.
-    int32_t m_filledTicks = 0;
-    int32_t m_fixedWidth = 0;
-    uint8_t m_key = 0;
-    float m_noteSpacing = 0.0f;
-    uint8_t m_instrument = 0;
-    int32_t m_gracing = 0;
-    int32_t m_pointing = 0;
-    int32_t m_beating = 0;
     uint16_t m_tempo = 0;
-    int32_t m_playCount = 0;
-    CVantraItem* m_item = nullptr;  // not owned; cleared on copy
-    CStaff* m_staff = nullptr;      // owning staff; not owned
-
-    // Layout results (bar layout and drawing).
-    int32_t m_noteCount = 0;  // copied by AssignFrom
-    float m_spareWidth = 0.0f;
-    float m_tickSpacing = 0.0f;
-    int32_t m_spacedTicks = 0;
-    int32_t m_readFromOldFile = 0;
+    uint8_t m_timeSigKind = 0;
+    uint8_t m_key = 0;
+    uint8_t m_instrument = 0;
+    uint8_t m_partStart = 0;
     // An empty bar an edit put into a line (Insert Bar, the drums' bar
     // under it): it keeps the room of a bar for the notes to be typed in.
     // Copied, and stored in a bit of the flag word no other setting uses
     // (the bar's record): a file's empty bar without it stands as narrow
     // as it is.
     bool m_waitsForNotes = false;
+    // Not stored (counted from the notes): wider than the stored counts, so
+    // that a bar of tens of thousands of notes counts every tick of them.
+    int32_t m_filledTicks = 0;
+    int32_t m_fixedWidth = 0;
+    float m_noteSpacing = 0.0f;
+    int32_t m_gracing = 0;
+    int32_t m_pointing = 0;
+    int32_t m_beating = 0;
+    int32_t m_playCount = 0;
+    int32_t m_noteCount = 0;  // a layout result; copied by AssignFrom
+    CVantraItem* m_item = nullptr;  // not owned; cleared on copy
+    CStaff* m_staff = nullptr;      // owning staff; not owned
+
+    // Layout results (bar layout and drawing).
+    float m_spareWidth = 0.0f;
+    float m_tickSpacing = 0.0f;
+    int32_t m_spacedTicks = 0;
+    int32_t m_readFromOldFile = 0;
     int32_t m_previewMark = 0;  // cleared on copy
     int32_t m_clefEndX = 0;
     Rect m_layoutRect;  // cleared on copy
-    int32_t m_notesStart = 0;
     CNote* m_layoutLink = nullptr;  // cleared on copy
+    int32_t m_notesStart = 0;
     int32_t m_markedNotes = 0;
     int32_t m_autoAdvance = 0;
     int32_t m_endsWithTie = 0;  // cleared on copy
@@ -292,11 +295,11 @@ public:
     // bar is set tighter than its natural width (set by the bar drawing).
     int32_t m_leadSlack = 0;
     int32_t m_endSlack = 0;
+    float m_beamThickness = 0.0f;
     // How wide the bar can be set, as its last layout on paper measured it,
     // in paper units (0.1 mm) whatever the zoom: the bar distribution
     // scales it to the staff's units.
     BarSpacing m_spacing;
-    float m_beamThickness = 0.0f;
     // What the last note layout measured with, kept so that the spacing
     // across aligned staffs can move the notes and beam them again; neither
     // stored nor copied.
@@ -316,7 +319,6 @@ public:
     int32_t m_partNumber = 0;
     int32_t m_barNumber = 0;
     int32_t m_slurReference = 0;  // cleared on copy
-    uint8_t m_partStart = 0;
     CNoteList m_notes;
 
 private:

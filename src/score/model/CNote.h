@@ -7,6 +7,7 @@
 #include "platform/ArchiveObject.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
+#include "score/model/RareText.h"
 
 namespace vantra {
 
@@ -296,43 +297,45 @@ public:
               bool manualColour, bool highlight, int glyphBase, bool preview, int overflow);
     void DrawFlourish(Surface& surface, float g, int headX, int bottomY) const;
 
-    // ---------------- stored fields, in file order
+    // ---------------- fields: the stored ones, then the layout cache (not
+    // stored), with the cache's few bytes among the stored words. Members of
+    // a size stand together, so that the many notes of a long score spend
+    // no room on padding; Serialize writes them in the record's order.
     Rect m_rect;
     std::array<Point, 5> m_layoutPoints{};  // head, stem end, far ends of beam levels 1-3
     float m_headOffset = 0.0f;
     float m_tailOffset = 0.0f;
+    uint32_t m_flags = 0;
+    uint32_t m_markWord = 0;
+    uint32_t m_dynamicsWord = 0;
+    uint32_t m_chipWord = 0;
+    int32_t m_colourWord = kDefaultColour;
     uint8_t m_pitch = 0;
-    uint16_t m_duration = 0;
     uint8_t m_shape = 0;
+    uint8_t m_cursorDrawn = 0;  // layout cache; cleared on copy
+    uint8_t m_playLine = 0;     // layout cache; cleared on copy
+    uint16_t m_duration = 0;
     uint16_t m_playLength = 0;
     uint16_t m_beatWord = 0;
     uint16_t m_tupletWord = 0;
-    uint32_t m_flags = 0;
-    uint32_t m_markWord = 0;
-    std::string m_text;
-    std::string m_userText;
-    uint32_t m_dynamicsWord = 0;
-    uint32_t m_chipWord = 0;
     uint16_t m_flourishWord = 0;
-    int32_t m_colourWord = kDefaultColour;
     uint16_t m_beamStates = 0;
+    uint32_t m_layoutState = 0;  // layout cache; cleared on copy
+    RareText m_text;      // usually empty
+    RareText m_userText;  // usually empty
     CVantraItem* m_item = nullptr;  // not owned; never copied
     CBar* m_bar = nullptr;          // owning bar; not owned
 
     // ---------------- layout cache (not stored)
-    uint32_t m_layoutState = 0;  // cleared on copy
     int32_t m_advance = 0;       // the note's own horizontal space
     int32_t m_leadGap = 0;       // space owed to the gracenotes before it
     int32_t m_tightAdvance = 0;  // the least its advance may shrink to
-    std::array<Rect, kHotSpotRects> m_hotSpots{};
-    std::array<int32_t, kHotSpotWords> m_hotSpotWords{};  // the first four cleared on copy
-    uint8_t m_cursorDrawn = 0;   // cleared on copy
-    uint8_t m_playLine = 0;      // cleared on copy
-    std::array<Point, 3> m_beamEnds{};
     int32_t m_levelSpacing = 0;
     int32_t m_headShift = 0;
-
     uint32_t m_highlightColour = 0;  // cleared on copy
+    std::array<Rect, kHotSpotRects> m_hotSpots{};
+    std::array<int32_t, kHotSpotWords> m_hotSpotWords{};  // the first four cleared on copy
+    std::array<Point, 3> m_beamEnds{};
 
 private:
     void SetFlag(uint32_t mask, bool on) { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }

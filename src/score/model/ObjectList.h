@@ -83,9 +83,9 @@ public:
     // Position of item, searching after `after` when given (else from the
     // head); empty when the item is not in the list.
     Position Find(const T* item, Position after = Position()) const {
-        if (m_indexed && item && !after) {
-            const auto found = m_index.find(item);
-            return found == m_index.end() ? Position() : Position(found->second, true);
+        if (m_index && item && !after) {
+            const auto found = m_index->find(item);
+            return found == m_index->end() ? Position() : Position(found->second, true);
         }
         Iter it = after ? std::next(after.m_it) : Items().begin();
         for (; it != Items().end(); ++it) {
@@ -117,7 +117,7 @@ public:
     std::unique_ptr<T> RemoveAt(Position pos) {
         if (!pos) return nullptr;
         std::unique_ptr<T> item = std::move(*pos.m_it);
-        if (m_indexed && item) m_index.erase(item.get());
+        if (m_index && item) m_index->erase(item.get());
         m_items.erase(pos.m_it);
         return item;
     }
@@ -126,8 +126,7 @@ public:
     std::unique_ptr<T> Remove(const T* item) { return RemoveAt(Find(item)); }
     void RemoveAll() {
         m_items.clear();
-        m_index.clear();
-        m_indexed = false;
+        m_index.reset();
     }
 
     auto begin() const { return m_items.cbegin(); }
@@ -145,21 +144,23 @@ private:
     // Records a new element in the index, or makes the index once the list
     // has grown past the length that needs one.
     Position Added(Iter it) {
-        if (m_indexed) {
-            if (*it) m_index.emplace(it->get(), it);
+        if (m_index) {
+            if (*it) m_index->emplace(it->get(), it);
         } else if (m_items.size() > kIndexFrom) {
-            m_index.reserve(m_items.size() * 2);
+            m_index = std::make_unique<Index>();
+            m_index->reserve(m_items.size() * 2);
             for (Iter at = m_items.begin(); at != m_items.end(); ++at) {
-                if (*at) m_index.emplace(at->get(), at);
+                if (*at) m_index->emplace(at->get(), at);
             }
-            m_indexed = true;
         }
         return Position(it, true);
     }
 
     Storage m_items;
-    std::unordered_map<const T*, Iter> m_index;  // every element but null ones, once m_indexed
-    bool m_indexed = false;
+    // Every element but null ones, made once the list is long: held apart,
+    // so that the many short lists (a bar's notes) cost no room for it.
+    using Index = std::unordered_map<const T*, Iter>;
+    std::unique_ptr<Index> m_index;
 };
 
 }  // namespace vantra

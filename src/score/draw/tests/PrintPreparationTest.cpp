@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/RecordingSurface.h"
+#include "score/archive/ScoreClasses.h"
 #include "score/document/ScaleWord.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
@@ -272,6 +273,30 @@ TEST(PrintPreparationTest, PagesPrintedInOrderByOneDrawingAreThePagesPrintedAlon
         EXPECT_EQ(together.Print(oneDrawing, order[i]), alone.Print(ownDrawing, order[i]))
             << "page " << order[i] << ", printed " << i + 1 << ". in a row";
         EXPECT_EQ(together.Marks(), alone.Marks()) << "page " << order[i] << ", printed " << i + 1 << ". in a row";
+    }
+}
+
+// A score read from a file none of whose lines crowds comes out of the
+// look for crowded lines as it went in, its staffs read back from the
+// native format where that holds every text and kept as they are where a
+// text holds a character the format lacks (a prime, a CJK character).
+TEST(PrintPreparationTest, AScoreWithoutCrowdedLinesIsLeftAsItWas) {
+    RegisterScoreClasses();
+    for (const std::string text : {"^Pipe Major's", "^The 78th\u2032s", "_\u4E2D caf\u00E9"}) {
+        HalvedBarsScore score;
+        score.surface.AddSymbolFace(score.score.Staff(0)->m_fonts[CStaff::kFontStaff].logFont.faceName);
+        for (char32_t code = 0x20; code < 0x80; ++code) score.surface.SetSymbolWidth(code, 0.3);
+        CVantraDoc doc(score.score.doc.Services());
+        doc.LoadNativeBytes(score.score.doc.SaveNativeBytes(SaveType::Current));
+        const auto firstNote = [&doc] { return doc.m_staffs.GetHead()->GetFirstBar()->m_notes.GetHead(); };
+        firstNote()->m_text = text;
+        const std::string before = doc.SaveNativeBytes(SaveType::Current);
+
+        EXPECT_FALSE(PrintPreparation::ShareCrowdedLines(doc, score.surface)) << text;
+        EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), before) << text;
+        ASSERT_NE(firstNote(), nullptr);
+        EXPECT_EQ(firstNote()->m_text, text);
+        EXPECT_EQ(firstNote()->GetBar(), doc.m_staffs.GetHead()->GetFirstBar()) << text;
     }
 }
 

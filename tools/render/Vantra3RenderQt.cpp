@@ -191,7 +191,7 @@ private:
     // apart has them shared out as Enter shares them.
     static void SetOnPaper(CVantraDoc& doc) {
         vantra::QtSurface::MeasureWith([&](vantra::Surface& measuring) {
-            vantra::PrintPreparation::SetOpenedOnPaper(doc, measuring);
+            vantra::PrintPreparation::SetOpenedOnPaper(doc, measuring, /*letGo=*/true);
         });
     }
 

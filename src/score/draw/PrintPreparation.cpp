@@ -98,11 +98,11 @@ int PrintPreparation::LayOutOnPaper(bool withoutBorder) {
     return PageDrawing(m_doc).NumberPages();
 }
 
-bool PrintPreparation::SetOpenedOnPaper(CVantraDoc& doc, Surface& measuring) {
+bool PrintPreparation::SetOpenedOnPaper(CVantraDoc& doc, Surface& measuring, bool letGo) {
     if (!doc.m_freshlyOpened && doc.m_imported == 0) return false;
     doc.m_freshlyOpened = false;
     const bool imported = SetImportedOnPaper(doc, measuring);
-    const bool shared = ShareCrowdedLines(doc, measuring);
+    const bool shared = ShareCrowdedLines(doc, measuring, letGo);
     return imported || shared;
 }
 
@@ -146,13 +146,14 @@ void ReadStaffsBack(CVantraDoc& doc, std::string bytes, const DocumentServices& 
 
 }  // namespace
 
-bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
+bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bool letGo) {
     // Looked for first on a copy laid out on paper (made through the native
     // format), so that a score none of whose lines crowds keeps its layout
-    // as it was read. A long score is not held twice for it: where the
-    // native format holds every text as it stands, the score's staffs are
-    // let go while the copy is laid out, and read back afterwards from the
-    // same bytes, as they were read when the score was opened.
+    // as it was read. A long score the renderer holds alone is not held
+    // twice for it: where the native format holds every text as it stands,
+    // the score's staffs are let go while the copy is laid out, and read
+    // back afterwards from the same bytes, as they were read when the score
+    // was opened.
     std::string stored;
     bool textKept = true;
     try {
@@ -160,9 +161,10 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
     } catch (const ArchiveError&) {
         return false;  // a score the native format cannot hold is printed as it stands
     }
+    const bool readBack = letGo && textKept;
     DocumentServices services;
     services.defaults = doc.Services().defaults;
-    if (textKept) {
+    if (readBack) {
         doc.m_lastRangeStaff = nullptr;
         doc.m_lastRangeBar = nullptr;
         doc.m_staffs.RemoveAll();
@@ -177,7 +179,7 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
         } catch (const ArchiveError&) {
             // Bytes the reader refuses: a score let go is opened again from
             // its file as it was first set up, and printed as it stands.
-            if (textKept && doc.OnOpenDocument(doc.GetPathName())) SetImportedOnPaper(doc, measuring);
+            if (readBack && doc.OnOpenDocument(doc.GetPathName())) SetImportedOnPaper(doc, measuring);
             return false;
         }
         copy.UpdateHeaderFooterFields();
@@ -187,7 +189,7 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring) {
         crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
         probe.Restore();
     }
-    if (textKept) ReadStaffsBack(doc, std::move(stored), services);
+    if (readBack) ReadStaffsBack(doc, std::move(stored), services);
     if (crowded) SetOnPaper(doc, measuring, true);
     return crowded;
 }

@@ -42,7 +42,11 @@ public:
     // bars over them, and the score is left at the paper's scale as
     // SetImportedOnPaper leaves it. Returns whether bars moved; a score
     // with no such line is left as it was.
-    static bool ShareCrowdedLines(CVantraDoc& doc, Surface& measuring);
+    // Only a score nothing else points into (vantra3-render's, with no
+    // window, caret or undo history naming its objects) may have its staffs
+    // let go while the copy is checked (letGo): that score is then held once
+    // instead of twice. A score in a window keeps its objects.
+    static bool ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bool letGo = false);
     // A score just opened from a file, set on paper once before anything
     // shows, prints or saves it: a foreign file's score as
     // SetImportedOnPaper sets it, and any score whose lines are too full
@@ -51,7 +55,7 @@ public:
     // the paper prints. Nothing of it is an edit. Returns whether the
     // layout changed; false (and nothing done) for a score not just opened
     // or already set.
-    static bool SetOpenedOnPaper(CVantraDoc& doc, Surface& measuring);
+    static bool SetOpenedOnPaper(CVantraDoc& doc, Surface& measuring, bool letGo = false);
     // Puts the document's zoom, view, border, print state and screen
     // rectangles back (the staffs stay where the print layout put them
     // until the score is laid out again).

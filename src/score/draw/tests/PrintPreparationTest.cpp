@@ -277,9 +277,10 @@ TEST(PrintPreparationTest, PagesPrintedInOrderByOneDrawingAreThePagesPrintedAlon
 }
 
 // A score read from a file none of whose lines crowds comes out of the
-// look for crowded lines as it went in, its staffs read back from the
-// native format where that holds every text and kept as they are where a
-// text holds a character the format lacks (a prime, a CJK character).
+// look for crowded lines as it went in: a window's score with its very
+// objects, the renderer's with its staffs read back from the native format
+// where that holds every text and kept as they are where a text holds a
+// character the format lacks (a prime, a CJK character).
 TEST(PrintPreparationTest, AScoreWithoutCrowdedLinesIsLeftAsItWas) {
     RegisterScoreClasses();
     for (const std::string text : {"^Pipe Major's", "^The 78th\u2032s", "_\u4E2D caf\u00E9"}) {
@@ -292,7 +293,14 @@ TEST(PrintPreparationTest, AScoreWithoutCrowdedLinesIsLeftAsItWas) {
         firstNote()->m_text = text;
         const std::string before = doc.SaveNativeBytes(SaveType::Current);
 
+        // A score a window shows keeps the very objects its caret and
+        // history name.
+        const CNote* held = firstNote();
         EXPECT_FALSE(PrintPreparation::ShareCrowdedLines(doc, score.surface)) << text;
+        EXPECT_EQ(firstNote(), held) << text;
+        EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), before) << text;
+
+        EXPECT_FALSE(PrintPreparation::ShareCrowdedLines(doc, score.surface, /*letGo=*/true)) << text;
         EXPECT_EQ(doc.SaveNativeBytes(SaveType::Current), before) << text;
         ASSERT_NE(firstNote(), nullptr);
         EXPECT_EQ(firstNote()->m_text, text);

@@ -205,6 +205,8 @@ public:
     // For tests: each action also keeps the saved score as it began, and
     // counts the actions whose score had changed by their first block.
     static bool s_checkFirstChange;
+    // What the actions compare, as kept from the last.
+    const ScorePrints& Prints() const { return m_prints; }
     static int s_changedBeforeFirstBlock;
     bool CanUndo() const { return !m_undoStack.IsEmpty() && m_app->m_bPlaying == 0; }
     bool CanRedo() const { return !m_redoStack.IsEmpty() && m_app->m_bPlaying == 0; }

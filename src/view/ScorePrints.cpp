@@ -1,5 +1,7 @@
 #include "view/ScorePrints.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -41,20 +43,40 @@ bool ScorePrints::StaffPrint::SameObjects(const StaffPrint& other) const {
     return true;
 }
 
-bool ScorePrints::Print::SameScore(const Print& other) const {
-    if (head != other.head || !(settings == other.settings) || staffs.size() != other.staffs.size()) return false;
-    for (size_t i = 0; i < staffs.size(); ++i) {
-        if (staffs[i] != other.staffs[i] && !staffs[i]->SameStaff(*other.staffs[i])) return false;
+size_t ScorePrints::Print::StaffCount() const { return runs.empty() ? 0 : (runs.size() - 1) * kRun + runs.back()->size(); }
+
+template <class Alike>
+bool ScorePrints::EveryStaff(const Print& a, const Print& b, Alike alike) {
+    if (a.runs.size() != b.runs.size()) return false;
+    for (size_t r = 0; r < a.runs.size(); ++r) {
+        if (a.runs[r] == b.runs[r]) continue;
+        const Run& x = *a.runs[r];
+        const Run& y = *b.runs[r];
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (x[i] != y[i] && !alike(*x[i], *y[i])) return false;
+        }
     }
     return true;
 }
 
+bool ScorePrints::Print::SameScore(const Print& other) const {
+    return head == other.head && settings == other.settings &&
+           EveryStaff(*this, other, [](const StaffPrint& a, const StaffPrint& b) { return a.SameStaff(b); });
+}
+
 bool ScorePrints::Print::SameObjects(const Print& other) const {
-    if (staffs.size() != other.staffs.size()) return false;
-    for (size_t i = 0; i < staffs.size(); ++i) {
-        if (staffs[i] != other.staffs[i] && !staffs[i]->SameObjects(*other.staffs[i])) return false;
+    return EveryStaff(*this, other, [](const StaffPrint& a, const StaffPrint& b) { return a.SameObjects(b); });
+}
+
+std::vector<std::shared_ptr<const ScorePrints::Run>> ScorePrints::InRuns(std::vector<StaffPart> parts) {
+    std::vector<std::shared_ptr<const Run>> runs;
+    for (size_t from = 0; from < parts.size(); from += kRun) {
+        const size_t to = std::min(parts.size(), from + kRun);
+        runs.push_back(std::make_shared<const Run>(std::make_move_iterator(parts.begin() + from),
+                                                   std::make_move_iterator(parts.begin() + to)));
     }
-    return true;
+    return runs;
 }
 
 ScorePrints::StaffPart ScorePrints::PrintStaff(const CVantraDoc& doc, const CStaff& staff) {
@@ -73,12 +95,20 @@ bool ScorePrints::StillFits(const CStaff& staff, const StaffPrint& kept) {
            kept.places.size() == 1 + staff.m_bars.GetCount();
 }
 
+ScorePrints::Print ScorePrints::Kept() const {
+    Print print;
+    print.runs = m_runs;
+    return print;
+}
+
 ScorePrints::Print ScorePrints::TakeWhole(const CVantraDoc& doc, CEditBlock::ScoreSettings settings) {
     Print print;
     print.head = doc.SaveNativeHeadBytes();
     print.settings = std::move(settings);
-    print.staffs.reserve(doc.m_staffs.GetCount());
-    for (const auto& staff : doc.m_staffs) print.staffs.push_back(PrintStaff(doc, *staff));
+    std::vector<StaffPart> parts;
+    parts.reserve(doc.m_staffs.GetCount());
+    for (const auto& staff : doc.m_staffs) parts.push_back(PrintStaff(doc, *staff));
+    print.runs = InRuns(std::move(parts));
     return print;
 }
 
@@ -88,41 +118,65 @@ ScorePrints::Print ScorePrints::Take(const CVantraDoc& doc, CEditBlock::ScoreSet
     const Point origin = doc.StoredOrigin();
     const bool whole = changes.whole || origin != m_origin;
     m_origin = origin;
-    const std::unordered_set<const CStaff*> reached(changes.staffs.begin(), changes.staffs.end());
     Print print;
     print.head = doc.SaveNativeHeadBytes();
     print.settings = std::move(settings);
-    print.staffs.reserve(doc.m_staffs.GetCount());
-    std::vector<const CStaff*> order;
-    order.reserve(doc.m_staffs.GetCount());
-    // The staffs mostly stand as they stood at the last print; where they
-    // do not (a staff put in or taken out), the kept parts are looked up.
-    std::unordered_map<const CStaff*, StaffPart> byStaff;
-    bool inOrder = true;
-    for (const auto& staff : doc.m_staffs) {
-        const size_t i = order.size();
-        StaffPart part;
-        if (!whole && reached.count(staff.get()) == 0) {
-            if (inOrder && i < m_order.size() && m_order[i] == staff.get()) {
-                part = m_parts[i];
-            } else {
-                if (std::exchange(inOrder, false)) {
-                    for (size_t k = 0; k < m_order.size(); ++k) byStaff.emplace(m_order[k], m_parts[k]);
-                }
-                if (const auto found = byStaff.find(staff.get()); found != byStaff.end()) part = found->second;
+    bool sameOrder = !whole && m_order.size() == doc.m_staffs.GetCount();
+    if (sameOrder) {
+        size_t i = 0;
+        for (const auto& staff : doc.m_staffs) {
+            if (m_order[i++] != staff.get()) {
+                sameOrder = false;
+                break;
             }
-            if (part != nullptr && !StillFits(*staff, *part)) part.reset();
         }
-        if (part == nullptr) part = PrintStaff(doc, *staff);
-        order.push_back(staff.get());
-        print.staffs.push_back(std::move(part));
     }
-    m_order = std::move(order);
-    m_parts = print.staffs;
+    if (sameOrder) {
+        // The staffs stand as they stood: the runs of the staffs reached
+        // are copied with those staffs' parts taken anew.
+        std::vector<std::shared_ptr<Run>> copied(m_runs.size());
+        for (const CStaff* staff : changes.staffs) {
+            const auto found = m_index.find(staff);
+            if (found == m_index.end()) continue;
+            const size_t r = found->second / kRun;
+            if (copied[r] == nullptr) copied[r] = std::make_shared<Run>(*m_runs[r]);
+            (*copied[r])[found->second % kRun] = PrintStaff(doc, *staff);
+        }
+        for (size_t r = 0; r < copied.size(); ++r) {
+            if (copied[r] != nullptr) m_runs[r] = std::move(copied[r]);
+        }
+    } else {
+        // Staffs came or went: each part kept is looked up by its staff.
+        const std::unordered_set<const CStaff*> reached(changes.staffs.begin(), changes.staffs.end());
+        std::vector<StaffPart> parts;
+        parts.reserve(doc.m_staffs.GetCount());
+        std::vector<const CStaff*> order;
+        order.reserve(doc.m_staffs.GetCount());
+        std::unordered_map<const CStaff*, size_t> index;
+        index.reserve(doc.m_staffs.GetCount());
+        for (const auto& staff : doc.m_staffs) {
+            StaffPart part;
+            if (!whole && reached.count(staff.get()) == 0) {
+                if (const auto found = m_index.find(staff.get()); found != m_index.end()) {
+                    const StaffPart& kept = (*m_runs[found->second / kRun])[found->second % kRun];
+                    if (StillFits(*staff, *kept)) part = kept;
+                }
+            }
+            if (part == nullptr) part = PrintStaff(doc, *staff);
+            index.emplace(staff.get(), order.size());
+            order.push_back(staff.get());
+            parts.push_back(std::move(part));
+        }
+        m_order = std::move(order);
+        m_index = std::move(index);
+        m_runs = InRuns(std::move(parts));
+    }
+    print.runs = m_runs;
     if (LayoutReach::Checked()) {
         const Print whole = TakeWhole(doc, print.settings);
-        for (size_t i = 0; i < print.staffs.size(); ++i) {
-            if (!print.staffs[i]->SameStaff(*whole.staffs[i]) || !print.staffs[i]->SameObjects(*whole.staffs[i])) {
+        for (size_t i = 0; i < std::max(whole.StaffCount(), print.StaffCount()); ++i) {
+            if (i >= print.StaffCount() || i >= whole.StaffCount() || !print.Staff(i).SameStaff(whole.Staff(i)) ||
+                !print.Staff(i).SameObjects(whole.Staff(i))) {
                 LayoutReach::Mismatch("a staff changed outside the reach reported, and its kept print with it");
                 break;
             }

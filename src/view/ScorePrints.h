@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Point.h"
@@ -39,11 +40,18 @@ public:
         bool SameObjects(const StaffPrint& other) const;
     };
     using StaffPart = std::shared_ptr<const StaffPrint>;
+    // The staffs' parts go in runs of a fixed length, shared by the prints
+    // that have all of a run's staffs as they were: a print after a key
+    // copies the runs of the staffs the key reached, not a part a staff.
+    static constexpr size_t kRun = 64;
+    using Run = std::vector<StaffPart>;
 
     struct Print {
         std::string head;  // the file before its staffs, with their count
         CEditBlock::ScoreSettings settings;
-        std::vector<StaffPart> staffs;
+        std::vector<std::shared_ptr<const Run>> runs;
+        size_t StaffCount() const;
+        const StaffPrint& Staff(size_t i) const { return *(*runs[i / kRun])[i % kRun]; }
         // The same score, staffs and bars standing in the same places.
         bool SameScore(const Print& other) const;
         // Made of the very same staffs, bars and notes.
@@ -52,6 +60,8 @@ public:
 
     // The score's print now, with settings the whole score's.
     Print Take(const CVantraDoc& doc, CEditBlock::ScoreSettings settings);
+    // The staffs' parts of the last print, as kept for the next.
+    Print Kept() const;
     // Every staff's part taken anew, nothing kept: what Take must equal.
     static Print TakeWhole(const CVantraDoc& doc, CEditBlock::ScoreSettings settings);
 
@@ -59,12 +69,18 @@ private:
     static StaffPart PrintStaff(const CVantraDoc& doc, const CStaff& staff);
     // Whether a kept part was taken of this staff with as many bars.
     static bool StillFits(const CStaff& staff, const StaffPrint& kept);
+    static std::vector<std::shared_ptr<const Run>> InRuns(std::vector<StaffPart> parts);
+    // Each pair of the staffs' parts alike, a run shared being alike.
+    template <class Alike>
+    static bool EveryStaff(const Print& a, const Print& b, Alike alike);
 
     uint64_t m_readAt = 0;  // the generation of the score's reach last read
     Point m_origin;
-    // The staffs of the last print in score order, and their parts.
+    // The staffs of the last print in score order, where each stands in
+    // it, and its runs of parts.
     std::vector<const CStaff*> m_order;  // compared, never read
-    std::vector<StaffPart> m_parts;
+    std::unordered_map<const CStaff*, size_t> m_index;
+    std::vector<std::shared_ptr<const Run>> m_runs;
 };
 
 }  // namespace vantra

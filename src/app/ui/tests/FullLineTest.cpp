@@ -604,9 +604,11 @@ protected:
     void OpenBandLeftTooFull(const char* pipeBar) {
         ASSERT_NO_FATAL_FAILURE(OpenBand(pipeBar));
         for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+        testing::ChangedWholeScoreDirectly(Doc());
         TypeDrumBars(kTriplets);
         ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the lines kept whole";
         for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+        testing::ChangedWholeScoreDirectly(Doc());
     }
 
     // Select All and Enter: the score laid out afresh shares the band's

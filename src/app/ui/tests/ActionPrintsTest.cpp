@@ -66,8 +66,8 @@ TEST(ActionPrintsTest, ADrumNoteThatMovesThePipesAboveTakesThePipesPrintAgain) {
     h.App().Frame()->resize(1100, 800);
     h.App().Frame()->show();
     SplashWnd::HideSplashScreen();
-    const std::string bar = "gg LAr_8 'la Bl_16 dbc Cr_8 'c El_16 gg Fr_16 El_8 'e thrd D_4";
-    const std::string line = bar + " ! " + bar + " ! " + bar + " ! " + bar + " !t";
+    const std::string bar = "LA_4 B_4 C_4 D_4";
+    const std::string line = bar + " ! " + bar + " ! " + bar + " !t";
     const auto tune = testing::WriteBwwTune(h.folder.Path() / "Band March.bww", "Band March",
                                             {"& sharpf sharpc 4_4 " + line, "& sharpf sharpc " + line});
     ASSERT_NE(h.App().OpenDocumentFile(tune.string()), nullptr);

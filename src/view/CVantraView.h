@@ -23,6 +23,7 @@
 #include "view/KeymapMenu.h"
 #include "view/NoteWalker.h"
 #include "view/PageFramePainter.h"
+#include "view/ScorePrints.h"
 #include "view/ToolCursorForm.h"
 #include "view/TransferData.h"
 #include "view/ViewAppState.h"
@@ -204,6 +205,8 @@ public:
     // For tests: each action also keeps the saved score as it began, and
     // counts the actions whose score had changed by their first block.
     static bool s_checkFirstChange;
+    // What the actions compare, as kept from the last.
+    const ScorePrints& Prints() const { return m_prints; }
     static int s_changedBeforeFirstBlock;
     bool CanUndo() const { return !m_undoStack.IsEmpty() && m_app->m_bPlaying == 0; }
     bool CanRedo() const { return !m_redoStack.IsEmpty() && m_app->m_bPlaying == 0; }
@@ -612,7 +615,8 @@ public:
     bool m_bEntryFlag = true;                 // edits redraw the edited staff at once
 
     std::shared_ptr<EditHistory> m_history;
-    // What an action must leave as it found to count as no change.
+    // The whole score at once, as the staff by staff prints an action
+    // compares must judge it: the check the tests run against those.
     struct ScoreFingerprint {
         std::string bytes;
         std::vector<CEditBlock::Place> places;
@@ -629,7 +633,8 @@ public:
         uint64_t serial = 0;
         bool replayed = false;       // an Undo or Redo ran in it
         bool modifiedBefore = false;
-        std::optional<ScoreFingerprint> before;  // taken before the first change
+        std::optional<ScorePrints::Print> before;  // taken before the first change
+        std::optional<ScoreFingerprint> wholeBefore;  // the check's print of the whole score then
         std::optional<std::string> startBytes;   // the check's copy of the score as the action began
         bool redoSetAside = false;
         std::vector<std::unique_ptr<CEditBlock>> redo;  // set aside, top first
@@ -919,7 +924,12 @@ private:
     void EndRedoHistory();
     void RestoreCaretAfter(const CEditBlock& step);
     ScoreFingerprint Fingerprint() const;
-    ScoreFingerprint SettledFingerprint();
+    // What an action must leave as it found to count as no change, kept
+    // staff by staff from one action to the next.
+    ScorePrints m_prints;
+    void SettleDrawing();
+    ScorePrints::Print SettledPrint();
+    void CheckPrintsAgainstWhole(const ScorePrints::Print& before, const ScorePrints::Print& after) const;
     uint64_t m_drawnChangeCount = ~uint64_t(0);  // the score's change count when it was last drawn
     std::vector<CEditBlock::Place> ScoreLayout() const;
     std::vector<CEditBlock::Place> SettledLayout(CEditBlock* replayed = nullptr);

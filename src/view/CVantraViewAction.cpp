@@ -12,6 +12,7 @@
 #include "score/model/CEditBlock.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/LayoutReach.h"
 #include "view/CVantraView.h"
 
 namespace vantra {
@@ -62,9 +63,13 @@ CVantraView::ScoreFingerprint CVantraView::Fingerprint() const {
 // Some of what the file keeps is measured by the drawing (a bar's
 // counted time, its numbers): the score is drawn first when it changed
 // since it was last drawn.
-CVantraView::ScoreFingerprint CVantraView::SettledFingerprint() {
+void CVantraView::SettleDrawing() {
     if (m_doc->ChangeCount() != m_drawnChangeCount) m_host->DrawNow();
-    return Fingerprint();
+}
+
+ScorePrints::Print CVantraView::SettledPrint() {
+    SettleDrawing();
+    return m_prints.Take(*m_doc, ScoreSettingsNow());
 }
 
 bool CVantraView::s_checkFirstChange = false;
@@ -76,16 +81,35 @@ void CVantraView::BeginUserAction() {
     m_action.replayed = false;
     m_action.modifiedBefore = m_doc->IsModified();
     m_action.before.reset();
+    m_action.wholeBefore.reset();
     m_action.startBytes.reset();
-    if (s_checkFirstChange) m_action.startBytes = SettledFingerprint().bytes;
+    if (s_checkFirstChange) {
+        SettleDrawing();
+        m_action.startBytes = m_doc->SaveNativeBytes(SaveType::Current);
+    }
     m_action.redoSetAside = false;
     m_action.redo.clear();
 }
 
 void CVantraView::BeforeScoreChanges() {
     if (m_action.depth == 0 || m_action.replayed || m_action.before) return;
-    m_action.before = SettledFingerprint();
-    if (m_action.startBytes && *m_action.startBytes != m_action.before->bytes) ++s_changedBeforeFirstBlock;
+    m_action.before = SettledPrint();
+    if (LayoutReach::Checked()) m_action.wholeBefore = Fingerprint();
+    if (m_action.startBytes && *m_action.startBytes != m_doc->SaveNativeBytes(SaveType::Current)) {
+        ++s_changedBeforeFirstBlock;
+    }
+}
+
+// The tests' check: the staff by staff prints must tell a change exactly
+// as the prints of the whole score do.
+void CVantraView::CheckPrintsAgainstWhole(const ScorePrints::Print& before, const ScorePrints::Print& after) const {
+    if (!m_action.wholeBefore) return;
+    const ScoreFingerprint wholeAfter = Fingerprint();
+    const bool same = before.SameScore(after);
+    if (same != m_action.wholeBefore->SameScore(wholeAfter) ||
+        (same && before.SameObjects(after) != m_action.wholeBefore->SameObjects(wholeAfter))) {
+        LayoutReach::Mismatch("the prints kept staff by staff judged an action otherwise than the whole score's");
+    }
 }
 
 void CVantraView::EndRedoHistory() {
@@ -110,7 +134,7 @@ void CVantraView::EndUserAction() {
     std::vector<std::unique_ptr<CEditBlock>> redo = std::move(m_action.redo);
     m_action.redo.clear();
     m_action.redoSetAside = false;
-    const std::optional<ScoreFingerprint> before = std::exchange(m_action.before, std::nullopt);
+    const std::optional<ScorePrints::Print> before = std::exchange(m_action.before, std::nullopt);
     m_action.startBytes.reset();
     if (m_action.replayed) return;
     const auto restoreRedo = [&] {
@@ -123,11 +147,14 @@ void CVantraView::EndUserAction() {
         own.push_back(it->get());
     }
     const bool marked = !m_action.modifiedBefore && m_doc->IsModified();
-    const std::optional<ScoreFingerprint> after = own.empty() && !marked ? std::nullopt : std::optional(SettledFingerprint());
     if (own.empty() && !marked) {
+        m_action.wholeBefore.reset();
         restoreRedo();
         return;
     }
+    const std::optional<ScorePrints::Print> after = SettledPrint();
+    if (before) CheckPrintsAgainstWhole(*before, *after);
+    m_action.wholeBefore.reset();
     if (before && after && before->SameScore(*after)) {
         if (before->SameObjects(*after)) {
             for (size_t i = 0; i < own.size(); ++i) DiscardUndoBlock(m_undoStack.GetTop());

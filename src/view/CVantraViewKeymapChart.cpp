@@ -72,6 +72,9 @@ CStaff* CVantraView::OnKeymapScore(const KeyBindingTable& table) {
         layout.LayoutStaffs(heading, area, area, added, false, true, false);
     }
     m_doc->NumberBars();
+    // Staffs were added past every edit's reach: the whole score counts as
+    // changed, for the layout and for what the next action compares.
+    m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     // The chart is not a step of the tune's editing: it cannot be undone.
     m_undoStack.Clear();
     m_redoStack.Clear();

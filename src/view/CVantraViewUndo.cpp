@@ -118,12 +118,6 @@ std::unique_ptr<CEditBlock> CVantraView::NewEditBlock(int command, ArchiveObject
 
 namespace {
 
-void AddPlacesOf(const CStaff& staff, std::vector<CEditBlock::Place>& layout) {
-    layout.push_back({&staff, staff.m_rect, staff.m_lineSpace, staff.m_textClearance,
-                      static_cast<uint16_t>(staff.m_flags & CStaff::kMaskPartGroup), staff.GetJoinedBarLines()});
-    for (const auto& bar : staff.m_bars) layout.push_back({bar.get(), bar->m_rect});
-}
-
 using SettledByStaff = std::unordered_map<const CStaff*, std::vector<CEditBlock::Place>>;
 
 // The places of a whole layout in score order, by staff.

@@ -111,6 +111,25 @@ std::string CVantraDoc::SaveNativeBytes(SaveType type, bool& textKept) const {
     return ar.TakeBytes();
 }
 
+std::string CVantraDoc::SaveNativeHeadBytes() const {
+    Archive ar = Archive::ForStoring({VersionForLevel(1), 1});
+    ar.WriteWord(VersionForLevel(1));
+    WritePageFields(ar);
+    WriteDefaultFormat(ar);
+    WriteHeadings(ar);
+    ar.WriteCount(static_cast<uint32_t>(m_staffs.GetCount()));
+    return ar.TakeBytes();
+}
+
+std::string CVantraDoc::SaveNativeStaffBytes(const CStaff& staff) const {
+    Archive ar = Archive::ForStoring({VersionForLevel(1), 1});
+    ScoreArchiveContext context;
+    context.origin = StoredOrigin();
+    ScoreArchiveContext::Scope scope(context);
+    ar.WriteObject(&staff);
+    return ar.TakeBytes();
+}
+
 std::string CVantraDoc::LoadNativeBytes(std::string bytes) {
     Archive ar = Archive::ForLoading(std::move(bytes));
     ReadRecord(ar);
@@ -188,12 +207,16 @@ void CVantraDoc::WriteHeadings(Archive& ar) const {
     if (ar.Context().writeLevel == 1) ar.WriteString(HeadingText::SubstitutePageFields(m_notationsText, 1));
 }
 
+Point CVantraDoc::StoredOrigin() const {
+    const CStaff* first = m_staffs.GetHead();
+    if (first == nullptr) return {};
+    return {CheckedMath::WrapNegate(first->m_rect.left), CheckedMath::WrapNegate(first->m_rect.top)};
+}
+
 void CVantraDoc::WriteStaffList(Archive& ar) const {
     int level = ar.Context().writeLevel;
     ScoreArchiveContext context;
-    if (const CStaff* first = m_staffs.GetHead()) {
-        context.origin = {CheckedMath::WrapNegate(first->m_rect.left), CheckedMath::WrapNegate(first->m_rect.top)};
-    }
+    context.origin = StoredOrigin();
     std::unordered_set<const CStaff*> cleared;
     if (level == 3) {
         cleared = GroupsBrokenByDroppedStaffs(m_staffs, level);

@@ -113,6 +113,14 @@ public:
     // The same; textKept tells whether every text is stored as it stands
     // (false when one holds a character the native format cannot hold).
     std::string SaveNativeBytes(SaveType type, bool& textKept) const;
+    // The same file at the current level in parts: everything before the
+    // staffs, and one staff's record on its own (the classes it names
+    // announced anew, its places relative to the first staff as in the
+    // file). Equal parts, in the same order, make the same file.
+    std::string SaveNativeHeadBytes() const;
+    std::string SaveNativeStaffBytes(const CStaff& staff) const;
+    // What the file's places are measured from: the first staff's corner.
+    Point StoredOrigin() const;
     // Reads a whole native file (already decompressed) into this document,
     // which must be empty, and hands the bytes back. Throws ArchiveError.
     std::string LoadNativeBytes(std::string bytes);

@@ -169,6 +169,8 @@ std::vector<int> BarPitches(const CBar* bar) {
     return pitches;
 }
 
+void ChangedWholeScoreDirectly(CVantraDoc& doc) { doc.m_layoutReach.ReportWhole(doc.ChangeCount()); }
+
 std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc) {
     std::vector<const CStaff*> staffs;
     for (const auto& staff : doc.m_staffs) {

@@ -158,6 +158,10 @@ std::filesystem::path WriteBwwTune(const std::filesystem::path& path, const std:
 std::vector<int> BarPitches(const CBar* bar);
 // The score's staffs that are not titles, in order.
 std::vector<const CStaff*> MusicStaffs(const CVantraDoc& doc);
+// A test that sets the staffs' fields itself, where no edit of the program
+// reports what it reached, tells the score that the whole of it may have
+// changed, as the program's own edits of whole staffs do.
+void ChangedWholeScoreDirectly(CVantraDoc& doc);
 // The BWW tunes of the shared corpora in name order; empty when the corpora
 // are absent.
 std::vector<std::filesystem::path> CorpusBwwTunes();

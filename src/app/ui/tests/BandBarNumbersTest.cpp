@@ -145,6 +145,7 @@ protected:
     }
     void PrintBarNumbers() {
         for (const auto& owned : Doc().m_staffs) owned->m_options |= CStaff::kOptionPrintBarNumbers;
+        testing::ChangedWholeScoreDirectly(Doc());
         view->viewport()->repaint();
         Settle();
     }

@@ -761,6 +761,7 @@ TEST_P(BandScoreNumbering, KeptNumbersAreAWholeRenumberingsAfterEachEditItsUndoA
     const auto [name, edit] = GetParam();
     TypeBothDrumLines();
     for (const auto& owned : Doc().m_staffs) owned->m_options |= CStaff::kOptionPrintBarNumbers;
+    testing::ChangedWholeScoreDirectly(Doc());
     ASSERT_EQ(testing::DrawnBarNumbers(*view), std::vector<int>{3}) << "the second line of pipes starts at bar 3";
     ExpectNumbersAgree("before the edit");
     (this->*edit)();

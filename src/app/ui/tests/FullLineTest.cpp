@@ -243,6 +243,7 @@ TEST_P(FullLineTest, BarsAddedAtAFullLinesEndStayInsideThePage) {
     ASSERT_EQ(ScaleWord::IsPageView(doc.m_scaleWord), c.pageView);
     CStaff* staff = const_cast<CStaff*>(Lines(doc).front());
     if (c.wholeLine) staff->SetAutoFormat(false);
+    testing::ChangedWholeScoreDirectly(doc);
     keys->setFocus();
     ASSERT_NO_FATAL_FAILURE(FillLine(*staff));
     const size_t full = staff->m_bars.GetCount();
@@ -524,6 +525,7 @@ TEST_F(BandFullLineTest, ARollInTypedAtTheHeadOfAFullBandLineStaysUnderItsPipeBa
         CVantraDoc& doc = Doc();
         CStaff* pipes = const_cast<CStaff*>(Lines(doc).front());
         pipes->SetAutoFormat(!wholeLine);
+        testing::ChangedWholeScoreDirectly(doc);
         keys->setFocus();
         ASSERT_NO_FATAL_FAILURE(FillLine(*pipes));
         const size_t full = pipes->m_bars.GetCount();
@@ -606,9 +608,11 @@ protected:
     void OpenBandLeftTooFull(const char* pipeBar) {
         ASSERT_NO_FATAL_FAILURE(OpenBand(pipeBar));
         for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+        testing::ChangedWholeScoreDirectly(Doc());
         TypeDrumBars(kTriplets);
         ASSERT_EQ(Shape(Doc()), "4 4 4 4 ") << "the lines kept whole";
         for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+        testing::ChangedWholeScoreDirectly(Doc());
     }
 
     // Select All and Enter: the score laid out afresh shares the band's
@@ -815,8 +819,10 @@ TEST_F(BandScoreTest, AGripOnANoteOfAFullBandLineSharesTheBarsEvenly) {
 TEST_F(BandScoreTest, DrumStaffsPutUnderThePipesKeepThePipesLines) {
     ASSERT_NO_FATAL_FAILURE(OpenPipes(kGrippedPipeBar));
     for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(false);
+    testing::ChangedWholeScoreDirectly(Doc());
     ASSERT_NO_FATAL_FAILURE(GripTheFirstB());
     for (const CStaff* staff : Pipes()) const_cast<CStaff*>(staff)->SetAutoFormat(true);
+    testing::ChangedWholeScoreDirectly(Doc());
     ASSERT_EQ(Shape(Doc()), "4 4 ") << "the lines kept whole";
     const std::string before = Saved();
 

@@ -125,6 +125,7 @@ struct ScoreWindow {
         doc = &view->View().GetDocument();
         bar = doc->m_staffs.GetHead()->GetFirstBar();
         bar->SetTimeSignature(4, 4);
+        testing::ChangedWholeScoreDirectly(*doc);
         panels = window->ShortcutPanels();
     }
     void Refresh(AppHarness& h) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMenuBar>
 #include <QMenu>
@@ -99,8 +100,14 @@ enum class Vocabulary {
 // One tune open in the score window, edited at random.
 class RandomEdits {
 public:
-    RandomEdits(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, Vocabulary vocabulary)
-        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_vocabulary(vocabulary) {}
+    // idleMs: how long the program is left to its timers (the caret's
+    // blink, the idle update of menus and toolbars) before every key of the
+    // run and after every edit, as a loaded machine leaves it between
+    // events; none when 0.
+    RandomEdits(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, Vocabulary vocabulary,
+                int idleMs = 0)
+        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_vocabulary(vocabulary),
+          m_seed(seed), m_idleMs(idleMs) {}
 
     // The score as the window shows it, saved.
     std::string Saved() {
@@ -227,7 +234,12 @@ private:
     }
 
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Idle();
         testing::Key(m_keys, key, modifiers);
+    }
+
+    void Idle() {
+        if (m_idleMs > 0) QTest::qWait(m_idleMs);
     }
 
     // Puts the caret on a note and scrolls it into sight, as the arrow keys
@@ -398,7 +410,10 @@ private:
     // File > Save As under a new name: the score and its history stay as
     // they were.
     void SaveAs() {
-        const fs::path path = m_h.folder / ("Saved as " + std::to_string(++m_saves) + ".vt3");
+        // A name of this run's own: a file another tune's run saved is not
+        // there to be replaced, whichever tunes ran before.
+        const fs::path path =
+            m_h.folder / ("Saved as " + std::to_string(m_seed) + "-" + std::to_string(++m_saves) + ".vt3");
         m_h.dialogs.saveAnswers.push_back({path.string(), testing::ScriptedFileDialogs::kProposedType});
         if (!testing::ClickMenuItem(m_h.App().Frame()->menuBar(), "&File", "Save &As...")) return;
         testing::Settle();
@@ -593,6 +608,7 @@ private:
     // after the undone steps are forgotten, as Redo forgets them.
     void Record(const std::string& did) {
         if (Failed()) return;
+        Idle();
         const std::string now = Saved();
         const int steps = Steps();
         // What moved, when the edit moved anything, names where to look.
@@ -716,6 +732,8 @@ private:
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none
     int m_saves = 0;                    // the scores saved under new names
+    unsigned m_seed;
+    int m_idleMs;
 };
 
 std::vector<fs::path> Fixtures() {
@@ -734,10 +752,39 @@ std::vector<fs::path> CorpusSample(int wanted) {
     return sample;
 }
 
-// Runs each tune (a copy: closing the edited score may save it) and
-// reports every tune whose run failed, each with its seed and the steps
-// that led to the failure. seed0: the first tune's seed; VANTRA_UNDO_SEED's,
-// or 71, when not given.
+// One tune's run in the harness's window: the path of edits it took and
+// its failure (empty when none).
+struct TuneRun {
+    std::string path;
+    std::string failure;
+};
+
+// Runs a copy of tune (closing the edited score may save it) at seed and
+// closes it. The run starts from the same state whichever tunes ran before
+// it in the harness and however fast the machine is: the window opened and
+// every event it posted handled, the clipboard empty.
+// folder: where the copy goes (a score opened again from the same place
+// comes back where it was left).
+TuneRun RunTune(AppHarness& h, const fs::path& folder, const fs::path& tune, unsigned seed, int steps,
+                Vocabulary vocabulary, int idleMs = 0) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / tune.filename();
+    fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+    AppDocument* doc = h.App().OpenDocumentFile(copy.string());
+    ChildFrame* child = doc != nullptr ? h.App().Frame()->Documents()->ActiveFrame() : nullptr;
+    if (child == nullptr) return {{}, "does not open"};
+    QApplication::clipboard()->clear();
+    testing::Settle();
+    RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed, vocabulary, idleMs);
+    run.Run(steps);
+    h.App().CloseDocument(doc);
+    testing::Settle();
+    return {run.Log(), run.Failure()};
+}
+
+// Runs each tune and reports every tune whose run failed, each with its
+// seed and the steps that led to the failure. seed0: the first tune's seed;
+// VANTRA_UNDO_SEED's, or 71, when not given.
 void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabulary = Vocabulary::Deletions,
              int seed0 = 0) {
     AppHarness h;
@@ -755,27 +802,58 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
             continue;
         }
         ++runs;
-        const fs::path copy = h.folder / tune.filename();
-        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
-        AppDocument* doc = h.App().OpenDocumentFile(copy.string());
-        ChildFrame* child = doc != nullptr ? frame->Documents()->ActiveFrame() : nullptr;
-        if (child == nullptr) {
-            failures.push_back(name + ": does not open");
-            continue;
-        }
-        RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed++, vocabulary);
-        run.Run(steps);
+        const TuneRun run = RunTune(h, h.folder.Path(), tune, seed++, steps, vocabulary);
         // With VANTRA_UNDO_PATHS set every run's path is written out, to
         // compare two runs of the same seed.
-        if (std::getenv("VANTRA_UNDO_PATHS") != nullptr) std::cerr << name << ":" << run.Log() << "\n";
-        if (run.Failed()) failures.push_back(name + ": " + run.Failure());
-        h.App().CloseDocument(doc);
+        if (std::getenv("VANTRA_UNDO_PATHS") != nullptr) std::cerr << name << ":" << run.path << "\n";
+        if (!run.failure.empty()) failures.push_back(name + ": " + run.failure);
     }
     // tools/undo-seeds.sh counts the tune runs from the test report.
     ::testing::Test::RecordProperty("tune_runs", runs);
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " tunes fail:" << all;
+}
+
+// The path of edits a seed gives a tune is the seed's and the tune's
+// alone: the tune's run as the first in a new window, its run after
+// another tune's in the same window (which left its clipboard, its saved
+// files and its events behind) and its run with the program left to its
+// timers before every key and after every edit (the caret's blink, the idle
+// update of menus and toolbars, as on a loaded machine) take the same path,
+// and each undoes to the same bytes.
+TEST(UndoFidelityTest, ASeedGivesATuneOneAndTheSamePathWhateverRanBeforeAndHoweverFast) {
+    struct Case {
+        fs::path tune;
+        unsigned seed;
+        int steps;
+        int idleMs;  // the run left to its timers: so long before each key; none when 0
+    };
+    const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
+    std::vector<Case> cases = {{render / "pipe-march-2-4.bww", 4125, 30, 300}};
+    // A corpus tune whose first step, a drag, once came to nothing when it
+    // ran first in its window and moved a head after other tunes.
+    for (const fs::path& tune : testing::CorpusBwwTunes()) {
+        if (tune.filename() == "Monymusk.bww") cases.push_back({tune, 4125, 60, 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tune.filename().string());
+        AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        h.App().Frame()->resize(1000, 700);
+        const TuneRun first = RunTune(h, h.folder / "first", c.tune, c.seed, c.steps, Vocabulary::Everything);
+        EXPECT_EQ(first.failure, "");
+        RunTune(h, h.folder / "between", render / "drum-march-2-4.vt3", c.seed + 1, c.steps, Vocabulary::Everything);
+        const TuneRun after = RunTune(h, h.folder / "after", c.tune, c.seed, c.steps, Vocabulary::Everything);
+        EXPECT_EQ(after.path, first.path) << "run after another tune";
+        EXPECT_EQ(after.failure, "");
+        if (c.idleMs > 0) {
+            const TuneRun slow =
+                RunTune(h, h.folder / "slow", c.tune, c.seed, c.steps, Vocabulary::Everything, c.idleMs);
+            EXPECT_EQ(slow.path, first.path) << "run left to its timers";
+            EXPECT_EQ(slow.failure, "");
+        }
+    }
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {

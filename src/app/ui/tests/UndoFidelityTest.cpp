@@ -761,8 +761,10 @@ struct TuneRun {
 
 // Runs a copy of tune (closing the edited score may save it) at seed and
 // closes it. The run starts from the same state whichever tunes ran before
-// it in the harness and however fast the machine is: the window opened and
-// every event it posted handled, the clipboard empty.
+// it in the harness and however fast the machine is: no start-up splash
+// (until its timer closes it, it takes the first key and the first click
+// for itself), the window active with the score's view in focus, every
+// event the opening posted handled, the clipboard empty.
 // folder: where the copy goes (a score opened again from the same place
 // comes back where it was left).
 TuneRun RunTune(AppHarness& h, const fs::path& folder, const fs::path& tune, unsigned seed, int steps,
@@ -774,6 +776,8 @@ TuneRun RunTune(AppHarness& h, const fs::path& folder, const fs::path& tune, uns
     ChildFrame* child = doc != nullptr ? h.App().Frame()->Documents()->ActiveFrame() : nullptr;
     if (child == nullptr) return {{}, "does not open"};
     QApplication::clipboard()->clear();
+    SplashWnd::HideSplashScreen();
+    EXPECT_NE(testing::FocusViewWindow(child->ScoreView()), nullptr) << "the window does not become active";
     testing::Settle();
     RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed, vocabulary, idleMs);
     run.Run(steps);
@@ -830,7 +834,9 @@ TEST(UndoFidelityTest, ASeedGivesATuneOneAndTheSamePathWhateverRanBeforeAndHowev
         int idleMs;  // the run left to its timers: so long before each key; none when 0
     };
     const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
-    std::vector<Case> cases = {{render / "pipe-march-2-4.bww", 4125, 30, 300}};
+    // The first step of these: a drag; Save As from the File menu.
+    std::vector<Case> cases = {{render / "pipe-march-2-4.bww", 4125, 30, 300},
+                               {render / "pipe-march-2-4.vt3", 4109, 30, 0}};
     // A corpus tune whose first step, a drag, once came to nothing when it
     // ran first in its window and moved a head after other tunes.
     for (const fs::path& tune : testing::CorpusBwwTunes()) {

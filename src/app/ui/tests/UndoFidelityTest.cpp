@@ -1457,6 +1457,73 @@ TEST_P(UndoFidelityOfCorpus, EveryKindOfEditUndoesToTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorpusShards));
 
+// The staff sheet's OK on a drum staff of a band line makes its settings
+// the format for new staffs; Insert > Direct Staff then puts a staff in
+// above the band line, after a title. The new staff plays in no group (it
+// went in where no group is), and the bar numbers the score keeps after
+// the step, its Undo and its Redo are those a numbering of the whole score
+// gives: the band line's first bar starts no part of its own after the
+// empty bars of the staff above it.
+TEST(UndoFidelityTest, AStaffPutInWithTheFormatOfABandLinesDrumsPlaysInNoGroup) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    OpenScore open(band);
+    ASSERT_TRUE(open.Opened());
+    const std::vector<CStaff*> music = open.Music();
+    ASSERT_GE(music.size(), 2u);
+    CStaff& pipes = *music[0];
+    CStaff& drums = *music[1];
+    ASSERT_TRUE(drums.IsDrumStaff() && drums.ContinuesPartGroup()) << "no band line to start from";
+    testing::Key(open.keys, Qt::Key_Escape);
+    open.view->viewport()->repaint();
+    const Rect box = open.view->View().LogicalToDevice(drums.m_rect).Normalized();
+    open.view->View().SelectStaffAt(Point(box.left + 2, (box.top + box.bottom) / 2));
+    ASSERT_TRUE(open.view->View().Selection().IsActive());
+    bool sheet = false;
+    testing::WhenNextDialogShows([&](QDialog&) { sheet = true; });
+    QTest::keyClick(open.keys, Qt::Key_Return, Qt::AltModifier);
+    testing::Settle();
+    ASSERT_TRUE(sheet) << "no staff sheet";
+    open.CaretOnFirstNote(pipes);
+    const size_t staffs = open.Score().m_staffs.GetCount();
+    ASSERT_TRUE(testing::ClickMenuItem(open.frame->menuBar(), "&Insert", "Direct St&aff"));
+    testing::Settle();
+    ASSERT_EQ(open.Score().m_staffs.GetCount(), staffs + 1);
+    const CStaff* made = nullptr;
+    for (const auto& staff : open.Score().m_staffs) {
+        if (staff.get() == &pipes) break;
+        made = staff.get();
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->IsInPartGroup()) << "the new staff took the drums' place in their group";
+    open.frame->grab();
+    EXPECT_EQ(testing::KeptNumbersDifference(open.Score()), "") << "after the insertion";
+    testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
+    open.frame->grab();
+    EXPECT_EQ(testing::KeptNumbersDifference(open.Score()), "") << "after Undo";
+    testing::Key(open.keys, Qt::Key_Y, Qt::ControlModifier);
+    open.frame->grab();
+    EXPECT_EQ(testing::KeptNumbersDifference(open.Score()), "") << "after Redo";
+}
+
+// Runs of the typed band score that once failed, each at its seed and
+// length: a staff put in with the format the staff sheet took from a drum
+// staff of a band line, which the bar numbering took for a part of a group.
+TEST(UndoFidelityTest, BandScoreRunsThatOnceFailedUndoToTheSameBytes) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    struct Case {
+        int seed;
+        int steps;
+    };
+    for (const Case& c : {Case{1618037, 100}}) {
+        SCOPED_TRACE(c.seed);
+        RunOver({band}, c.steps, Vocabulary::Everything, c.seed);
+    }
+}
+
 // Runs of the corpus that once failed, each at its seed and length: a
 // no-op Note Properties OK after which the line breaking shared a tune's
 // part back and forth, ending where it began in a step that changed

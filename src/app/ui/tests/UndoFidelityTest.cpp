@@ -1518,7 +1518,7 @@ TEST(UndoFidelityTest, BandScoreRunsThatOnceFailedUndoToTheSameBytes) {
         int seed;
         int steps;
     };
-    for (const Case& c : {Case{1618037, 100}}) {
+    for (const Case& c : {Case{1618037, 100}, Case{1732054, 100}}) {
         SCOPED_TRACE(c.seed);
         RunOver({band}, c.steps, Vocabulary::Everything, c.seed);
     }

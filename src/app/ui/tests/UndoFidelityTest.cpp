@@ -1551,7 +1551,9 @@ TEST(UndoFidelityTest, CorpusRunsThatOnceFailedUndoToTheSameBytes) {
 // Ctrl+M then OK, that made a step which changed nothing (line sharing
 // going round, an abbreviated note's length written); a drag of a doubled
 // note's head that changed its gracenotes and shared the line's bars anew
-// in two steps, one Ctrl+Z taking back only part of it.
+// in two steps, one Ctrl+Z taking back only part of it; a note typed before
+// a 32nd whose third beam level was set by hand, which the layout turned
+// into a hook for good, so that Ctrl+Z gave back another beam state.
 TEST(UndoFidelityTest, CorpusShardTunesThatOnceFailedUndoToTheSameBytes) {
     struct Case {
         const char* tune;  // part of the file name
@@ -1561,7 +1563,7 @@ TEST(UndoFidelityTest, CorpusShardTunesThatOnceFailedUndoToTheSameBytes) {
     const Case cases[] = {
         {"78th_highlanders", 6, 20261216},      {"Monymusk.bww", 3, 4099},
         {"cullen bay hmpd", 4, 4099},           {"The Black Bear Hornpipe 2", 6, 2000003},
-        {"Cabar Feidh charge.bww", 6, 4000037},
+        {"Cabar Feidh charge.bww", 6, 4000037}, {"78th_highlanders'_walk_round", 2, 1618034},
     };
     const std::vector<fs::path> all = testing::CorpusBwwTunes();
     if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;

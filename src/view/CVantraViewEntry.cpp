@@ -1284,7 +1284,10 @@ void CVantraView::OnInsertStaff(int command, const CStaff* after) {
     }
     block->AddTarget(staff);
     if (!title && staff != nullptr) {
-        staff->m_flags |= m_doc->m_defaultFormat.staffFlags;
+        // The format for new staffs may come from a staff of a band line
+        // (its sheet's OK): whether the new staff plays in a group is where
+        // it went in, as the insertion linked it, not that staff's place.
+        staff->m_flags |= m_doc->m_defaultFormat.staffFlags & ~CStaff::kMaskPartGroup;
         // Drum staffs are formatted by hand, their bars lined up with the
         // staff above; their gracenotes are played as written.
         int count = std::max<int>(m_doc->m_defaultFormat.staffsPerInsert, 1);

@@ -697,7 +697,10 @@ void BeamLayout::Level3(KindWalk& walk, CNote& note, bool brk) {
         const bool byHand = note.IsBeamStateManual(2);
         if (byHand && Kind(note, 2) != kForwardHook) backward = true;
         Start(note, 2) = OnLine(stem, walk.p2, backward ? -m_hook : m_hook);
-        note.SetBeamState(2, (byHand ? kHandBit : 0) | (backward ? kBackwardHook : kForwardHook));
+        // A kind set by hand stays as the user set it: it decides the
+        // hook's side at every layout, and the note's run coming back (an
+        // edit taken back) finds it as it was.
+        if (!byHand) note.SetBeamState(2, backward ? kBackwardHook : kForwardHook);
     } else {
         const int before = Kind(previous, 2);
         Start(note, 2) = walk.p2;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMenuBar>
 #include <QMenu>
@@ -99,8 +100,14 @@ enum class Vocabulary {
 // One tune open in the score window, edited at random.
 class RandomEdits {
 public:
-    RandomEdits(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, Vocabulary vocabulary)
-        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_vocabulary(vocabulary) {}
+    // idleMs: how long the program is left to its timers (the caret's
+    // blink, the idle update of menus and toolbars) before every key of the
+    // run and after every edit, as a loaded machine leaves it between
+    // events; none when 0.
+    RandomEdits(AppHarness& h, CVantraDoc& doc, ScoreViewWidget& view, unsigned seed, Vocabulary vocabulary,
+                int idleMs = 0)
+        : m_h(h), m_doc(doc), m_view(view), m_keys(view.viewport()), m_random(seed), m_vocabulary(vocabulary),
+          m_seed(seed), m_idleMs(idleMs) {}
 
     // The score as the window shows it, saved.
     std::string Saved() {
@@ -227,7 +234,12 @@ private:
     }
 
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Idle();
         testing::Key(m_keys, key, modifiers);
+    }
+
+    void Idle() {
+        if (m_idleMs > 0) QTest::qWait(m_idleMs);
     }
 
     // Puts the caret on a note and scrolls it into sight, as the arrow keys
@@ -398,7 +410,10 @@ private:
     // File > Save As under a new name: the score and its history stay as
     // they were.
     void SaveAs() {
-        const fs::path path = m_h.folder / ("Saved as " + std::to_string(++m_saves) + ".vt3");
+        // A name of this run's own: a file another tune's run saved is not
+        // there to be replaced, whichever tunes ran before.
+        const fs::path path =
+            m_h.folder / ("Saved as " + std::to_string(m_seed) + "-" + std::to_string(++m_saves) + ".vt3");
         m_h.dialogs.saveAnswers.push_back({path.string(), testing::ScriptedFileDialogs::kProposedType});
         if (!testing::ClickMenuItem(m_h.App().Frame()->menuBar(), "&File", "Save &As...")) return;
         testing::Settle();
@@ -593,6 +608,7 @@ private:
     // after the undone steps are forgotten, as Redo forgets them.
     void Record(const std::string& did) {
         if (Failed()) return;
+        Idle();
         const std::string now = Saved();
         const int steps = Steps();
         // What moved, when the edit moved anything, names where to look.
@@ -716,6 +732,8 @@ private:
     std::string m_log;                  // what was done, for the failure's message
     std::string m_failure;              // the first failure; empty while none
     int m_saves = 0;                    // the scores saved under new names
+    unsigned m_seed;
+    int m_idleMs;
 };
 
 std::vector<fs::path> Fixtures() {
@@ -734,10 +752,43 @@ std::vector<fs::path> CorpusSample(int wanted) {
     return sample;
 }
 
-// Runs each tune (a copy: closing the edited score may save it) and
-// reports every tune whose run failed, each with its seed and the steps
-// that led to the failure. seed0: the first tune's seed; VANTRA_UNDO_SEED's,
-// or 71, when not given.
+// One tune's run in the harness's window: the path of edits it took and
+// its failure (empty when none).
+struct TuneRun {
+    std::string path;
+    std::string failure;
+};
+
+// Runs a copy of tune (closing the edited score may save it) at seed and
+// closes it. The run starts from the same state whichever tunes ran before
+// it in the harness and however fast the machine is: no start-up splash
+// (until its timer closes it, it takes the first key and the first click
+// for itself), the window active with the score's view in focus, every
+// event the opening posted handled, the clipboard empty.
+// folder: where the copy goes (a score opened again from the same place
+// comes back where it was left).
+TuneRun RunTune(AppHarness& h, const fs::path& folder, const fs::path& tune, unsigned seed, int steps,
+                Vocabulary vocabulary, int idleMs = 0) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / tune.filename();
+    fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+    AppDocument* doc = h.App().OpenDocumentFile(copy.string());
+    ChildFrame* child = doc != nullptr ? h.App().Frame()->Documents()->ActiveFrame() : nullptr;
+    if (child == nullptr) return {{}, "does not open"};
+    QApplication::clipboard()->clear();
+    SplashWnd::HideSplashScreen();
+    EXPECT_NE(testing::FocusViewWindow(child->ScoreView()), nullptr) << "the window does not become active";
+    testing::Settle();
+    RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed, vocabulary, idleMs);
+    run.Run(steps);
+    h.App().CloseDocument(doc);
+    testing::Settle();
+    return {run.Log(), run.Failure()};
+}
+
+// Runs each tune and reports every tune whose run failed, each with its
+// seed and the steps that led to the failure. seed0: the first tune's seed;
+// VANTRA_UNDO_SEED's, or 71, when not given.
 void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabulary = Vocabulary::Deletions,
              int seed0 = 0) {
     AppHarness h;
@@ -755,27 +806,60 @@ void RunOver(const std::vector<fs::path>& tunes, int steps, Vocabulary vocabular
             continue;
         }
         ++runs;
-        const fs::path copy = h.folder / tune.filename();
-        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
-        AppDocument* doc = h.App().OpenDocumentFile(copy.string());
-        ChildFrame* child = doc != nullptr ? frame->Documents()->ActiveFrame() : nullptr;
-        if (child == nullptr) {
-            failures.push_back(name + ": does not open");
-            continue;
-        }
-        RandomEdits run(h, *doc->Score(), *child->ScoreView(), seed++, vocabulary);
-        run.Run(steps);
+        const TuneRun run = RunTune(h, h.folder.Path(), tune, seed++, steps, vocabulary);
         // With VANTRA_UNDO_PATHS set every run's path is written out, to
         // compare two runs of the same seed.
-        if (std::getenv("VANTRA_UNDO_PATHS") != nullptr) std::cerr << name << ":" << run.Log() << "\n";
-        if (run.Failed()) failures.push_back(name + ": " + run.Failure());
-        h.App().CloseDocument(doc);
+        if (std::getenv("VANTRA_UNDO_PATHS") != nullptr) std::cerr << name << ":" << run.path << "\n";
+        if (!run.failure.empty()) failures.push_back(name + ": " + run.failure);
     }
     // tools/undo-seeds.sh counts the tune runs from the test report.
     ::testing::Test::RecordProperty("tune_runs", runs);
     std::string all;
     for (const std::string& failure : failures) all += "\n  " + failure;
     EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " tunes fail:" << all;
+}
+
+// The path of edits a seed gives a tune is the seed's and the tune's
+// alone: the tune's run as the first in a new window, its run after
+// another tune's in the same window (which left its clipboard, its saved
+// files and its events behind) and its run with the program left to its
+// timers before every key and after every edit (the caret's blink, the idle
+// update of menus and toolbars, as on a loaded machine) take the same path,
+// and each undoes to the same bytes.
+TEST(UndoFidelityTest, ASeedGivesATuneOneAndTheSamePathWhateverRanBeforeAndHoweverFast) {
+    struct Case {
+        fs::path tune;
+        unsigned seed;
+        int steps;
+        int idleMs;  // the run left to its timers: so long before each key; none when 0
+    };
+    const fs::path render = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render";
+    // The first step of these: a drag; Save As from the File menu.
+    std::vector<Case> cases = {{render / "pipe-march-2-4.bww", 4125, 30, 300},
+                               {render / "pipe-march-2-4.vt3", 4109, 30, 0}};
+    // A corpus tune whose first step, a drag, once came to nothing when it
+    // ran first in its window and moved a head after other tunes.
+    for (const fs::path& tune : testing::CorpusBwwTunes()) {
+        if (tune.filename() == "Monymusk.bww") cases.push_back({tune, 4125, 60, 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tune.filename().string());
+        AppHarness h;
+        ASSERT_TRUE(h.Start({}));
+        h.App().Frame()->resize(1000, 700);
+        const TuneRun first = RunTune(h, h.folder / "first", c.tune, c.seed, c.steps, Vocabulary::Everything);
+        EXPECT_EQ(first.failure, "");
+        RunTune(h, h.folder / "between", render / "drum-march-2-4.vt3", c.seed + 1, c.steps, Vocabulary::Everything);
+        const TuneRun after = RunTune(h, h.folder / "after", c.tune, c.seed, c.steps, Vocabulary::Everything);
+        EXPECT_EQ(after.path, first.path) << "run after another tune";
+        EXPECT_EQ(after.failure, "");
+        if (c.idleMs > 0) {
+            const TuneRun slow =
+                RunTune(h, h.folder / "slow", c.tune, c.seed, c.steps, Vocabulary::Everything, c.idleMs);
+            EXPECT_EQ(slow.path, first.path) << "run left to its timers";
+            EXPECT_EQ(slow.failure, "");
+        }
+    }
 }
 
 TEST(UndoFidelityTest, RandomDeletionsOfFixturesUndoToTheSameBytes) {
@@ -1373,6 +1457,73 @@ TEST_P(UndoFidelityOfCorpus, EveryKindOfEditUndoesToTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorpusShards));
 
+// The staff sheet's OK on a drum staff of a band line makes its settings
+// the format for new staffs; Insert > Direct Staff then puts a staff in
+// above the band line, after a title. The new staff plays in no group (it
+// went in where no group is), and the bar numbers the score keeps after
+// the step, its Undo and its Redo are those a numbering of the whole score
+// gives: the band line's first bar starts no part of its own after the
+// empty bars of the staff above it.
+TEST(UndoFidelityTest, AStaffPutInWithTheFormatOfABandLinesDrumsPlaysInNoGroup) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    OpenScore open(band);
+    ASSERT_TRUE(open.Opened());
+    const std::vector<CStaff*> music = open.Music();
+    ASSERT_GE(music.size(), 2u);
+    CStaff& pipes = *music[0];
+    CStaff& drums = *music[1];
+    ASSERT_TRUE(drums.IsDrumStaff() && drums.ContinuesPartGroup()) << "no band line to start from";
+    testing::Key(open.keys, Qt::Key_Escape);
+    open.view->viewport()->repaint();
+    const Rect box = open.view->View().LogicalToDevice(drums.m_rect).Normalized();
+    open.view->View().SelectStaffAt(Point(box.left + 2, (box.top + box.bottom) / 2));
+    ASSERT_TRUE(open.view->View().Selection().IsActive());
+    bool sheet = false;
+    testing::WhenNextDialogShows([&](QDialog&) { sheet = true; });
+    QTest::keyClick(open.keys, Qt::Key_Return, Qt::AltModifier);
+    testing::Settle();
+    ASSERT_TRUE(sheet) << "no staff sheet";
+    open.CaretOnFirstNote(pipes);
+    const size_t staffs = open.Score().m_staffs.GetCount();
+    ASSERT_TRUE(testing::ClickMenuItem(open.frame->menuBar(), "&Insert", "Direct St&aff"));
+    testing::Settle();
+    ASSERT_EQ(open.Score().m_staffs.GetCount(), staffs + 1);
+    const CStaff* made = nullptr;
+    for (const auto& staff : open.Score().m_staffs) {
+        if (staff.get() == &pipes) break;
+        made = staff.get();
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->IsInPartGroup()) << "the new staff took the drums' place in their group";
+    open.frame->grab();
+    EXPECT_EQ(testing::KeptNumbersDifference(open.Score()), "") << "after the insertion";
+    testing::Key(open.keys, Qt::Key_Z, Qt::ControlModifier);
+    open.frame->grab();
+    EXPECT_EQ(testing::KeptNumbersDifference(open.Score()), "") << "after Undo";
+    testing::Key(open.keys, Qt::Key_Y, Qt::ControlModifier);
+    open.frame->grab();
+    EXPECT_EQ(testing::KeptNumbersDifference(open.Score()), "") << "after Redo";
+}
+
+// Runs of the typed band score that once failed, each at its seed and
+// length: a staff put in with the format the staff sheet took from a drum
+// staff of a band line, which the bar numbering took for a part of a group.
+TEST(UndoFidelityTest, BandScoreRunsThatOnceFailedUndoToTheSameBytes) {
+    testing::TestFolder folder;
+    const fs::path band = TypedBandScore(folder.Path());
+    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
+    struct Case {
+        int seed;
+        int steps;
+    };
+    for (const Case& c : {Case{1618037, 100}, Case{1732054, 100}}) {
+        SCOPED_TRACE(c.seed);
+        RunOver({band}, c.steps, Vocabulary::Everything, c.seed);
+    }
+}
+
 // Runs of the corpus that once failed, each at its seed and length: a
 // no-op Note Properties OK after which the line breaking shared a tune's
 // part back and forth, ending where it began in a step that changed
@@ -1400,7 +1551,9 @@ TEST(UndoFidelityTest, CorpusRunsThatOnceFailedUndoToTheSameBytes) {
 // Ctrl+M then OK, that made a step which changed nothing (line sharing
 // going round, an abbreviated note's length written); a drag of a doubled
 // note's head that changed its gracenotes and shared the line's bars anew
-// in two steps, one Ctrl+Z taking back only part of it.
+// in two steps, one Ctrl+Z taking back only part of it; a note typed before
+// a 32nd whose third beam level was set by hand, which the layout turned
+// into a hook for good, so that Ctrl+Z gave back another beam state.
 TEST(UndoFidelityTest, CorpusShardTunesThatOnceFailedUndoToTheSameBytes) {
     struct Case {
         const char* tune;  // part of the file name
@@ -1410,7 +1563,7 @@ TEST(UndoFidelityTest, CorpusShardTunesThatOnceFailedUndoToTheSameBytes) {
     const Case cases[] = {
         {"78th_highlanders", 6, 20261216},      {"Monymusk.bww", 3, 4099},
         {"cullen bay hmpd", 4, 4099},           {"The Black Bear Hornpipe 2", 6, 2000003},
-        {"Cabar Feidh charge.bww", 6, 4000037},
+        {"Cabar Feidh charge.bww", 6, 4000037}, {"78th_highlanders'_walk_round", 2, 1618034},
     };
     const std::vector<fs::path> all = testing::CorpusBwwTunes();
     if (all.empty()) GTEST_SKIP() << "no bagpipe corpus under " << VANTRA_CORPORA_DIR;

@@ -252,5 +252,33 @@ TEST_F(BeamLayoutTest, StemEndRulesByStaffAndPitch) {
     EXPECT_EQ(Stem(&note).y, static_cast<int>((30.0f - 23.0f) * kG));
 }
 
+// A 32nd's third beam level set by hand to end the run it stands in keeps
+// that kind through a layout that hooks it on its own: a 16th put in before
+// it starts the level anew there (the note shows a backward hook) and,
+// taken out again, leaves the note as it was before, so that an edit and
+// its Undo lay the bar out alike.
+TEST_F(BeamLayoutTest, AHandSetThirdLevelComesBackWhenTheNoteBeforeItGoes) {
+    constexpr int kHand = 8;
+    CNote* a = Add(6, 2);
+    CNote* x = Add(7, 2);
+    Add(8, 2);
+    Add(6, 2);
+    x->SetBeamState(2, kHand | BeamLayout::kEnd);
+    LayOut();
+    const int before = x->GetBeamState(-1);
+    const Point startBefore = Start(x, 2);
+    ASSERT_EQ(L3(x), BeamLayout::kEnd);
+    ASSERT_TRUE(x->IsBeamStateManual(2));
+    auto put = std::make_unique<CNote>(static_cast<uint8_t>(8), static_cast<uint16_t>(4), bar);
+    CNote* sixteenth = put.get();
+    bar->m_notes.InsertAfter(bar->m_notes.Find(a), std::move(put));
+    LayOut();
+    EXPECT_LT(Start(x, 2).x, Stem(x).x) << "no backward hook after the 16th";
+    bar->m_notes.Remove(sixteenth);
+    LayOut();
+    EXPECT_EQ(x->GetBeamState(-1), before);
+    EXPECT_EQ(Start(x, 2), startBefore);
+}
+
 }  // namespace
 }  // namespace vantra

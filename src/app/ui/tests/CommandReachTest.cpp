@@ -725,6 +725,26 @@ TEST_F(CommandTable, NoteEntryCommandsChangeTheScoreOrTheNextNote) {
     EXPECT_EQ(RunRows(kNoteRows), "");
 }
 
+// A command chosen from its menu that leaves the score as it was leaves
+// no "* " in the title either, at once and not at the next idle refresh.
+TEST_F(CommandTable, AMenuCommandThatChangesNothingLeavesNoModifiedMark) {
+    for (const auto& [id, place] : {std::pair{28732, P::Drum}, std::pair{28674, P::Pipe}, std::pair{28694, P::Pipe}}) {
+        Restore();
+        Prepare(place);
+        AppDocument* doc = h.App().ActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        h.App().UpdateUi();
+        h.App().Router().UpdateAll();
+        ASSERT_TRUE(h.App().Router().HasAction(id)) << id;
+        QAction* action = h.App().Router().Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        EXPECT_FALSE(doc->IsModified()) << id;
+        EXPECT_EQ(doc->Title().find("* "), std::string::npos) << id << ": " << doc->Title();
+    }
+    Restore();
+}
+
 TEST_F(CommandTable, EditingCommandsAndKeysChangeTheScoreOrWhereTheCaretIs) {
     EXPECT_EQ(RunRows(kEditRows), "");
 }

@@ -132,9 +132,15 @@ VantraApp::VantraApp(Options options) : m_options(std::move(options)), m_router(
     });
     // A command, with the sheet it shows and the OK that closes it, is one
     // action on the score in front.
+    // The titles show at once what the action left: its "* " goes again
+    // when it changed nothing, whether it ran from a key, a menu or a
+    // toolbar, without waiting for the next idle refresh.
     m_router->SetAround([this](const std::function<void()>& run) {
-        ScoreViewWidget::UserAction action(ActiveScoreView());
-        run();
+        {
+            ScoreViewWidget::UserAction action(ActiveScoreView());
+            run();
+        }
+        UpdateTitles();
     });
 }
 
@@ -815,7 +821,8 @@ void VantraApp::IdleRefresh(bool happened) {
     if (m_keys) m_frame->UpdateLockPanes(m_keys->Locks().Read());
 }
 
-void VantraApp::UpdateUi() {
+// Each title carries the "* " mark exactly while its document is modified.
+void VantraApp::UpdateTitles() {
     if (!m_frame) return;
     for (OpenDocument& open : m_documents) {
         const std::string before = open.doc->Title();
@@ -828,6 +835,11 @@ void VantraApp::UpdateUi() {
     ChildFrame* shown = m_frame->ActiveDocumentFrame();
     m_frame->UpdateTitle(m_projectPath,
                          shown && m_frame->Documents()->TabsVisible() ? shown->Title() : std::string());
+}
+
+void VantraApp::UpdateUi() {
+    if (!m_frame) return;
+    UpdateTitles();
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
     if (m_keys) m_frame->UpdateLockPanes(m_keys->Locks().Read());
     RefreshViewState();

@@ -240,6 +240,7 @@ public:
     // changes without any event reaching the program (the keyboard's
     // modifier and lock keys).
     void IdleRefresh(bool happened);
+    void UpdateTitles();
 
     // ---- playback (VantraAppPlayback.cpp)
     PlaybackEngine& Playback() { return *m_playback; }

@@ -137,6 +137,16 @@ std::string ClipboardText() {
     return text;
 }
 
+// Some of what a score's file keeps is measured by its drawing, which
+// waits for the window's next paint: the active score is drawn before it
+// is looked at, so a look sees the score as the window shows it however
+// late the paint after opening comes.
+void DrawActiveScore(VantraApp& app) {
+    ChildFrame* active = app.Frame()->ActiveDocumentFrame();
+    ScoreViewWidget* widget = active != nullptr ? active->ScoreView() : nullptr;
+    if (widget != nullptr) widget->DrawNow();
+}
+
 }  // namespace
 
 std::string EffectNames(unsigned effects) {
@@ -240,6 +250,7 @@ unsigned CommandProbe::Run(int id, unsigned expected) {
     VantraApp& app = m_h.App();
     app.UpdateUi();
     app.Router().UpdateAll();
+    DrawActiveScore(app);
     const Observed before = Look();
     QAction* action = app.Router().HasAction(id) ? app.Router().Action(id) : nullptr;
     if (action != nullptr && action->isEnabled()) {
@@ -248,6 +259,7 @@ unsigned CommandProbe::Run(int id, unsigned expected) {
         app.ExecuteCommand(id);
     }
     Settle();
+    DrawActiveScore(app);
     unsigned effects = Changed(before, Look());
     QElapsedTimer waited;
     waited.start();

@@ -227,6 +227,8 @@ enum class Place {
     Lengthened,    // the second pipe note made longer and spaced wider, the caret after it
     MarchAsRead,   // a march whose bars stand where the file had them, not where this window lays them
     Flourished,    // the second drum note given the first flourish, the caret after it
+    Chipped,       // the second drum note given a chip span, the caret after it
+    Reshaped,      // the second pipe note made a quaver and its bar line double, the caret after it
 };
 
 const char* PlaceName(Place place) {
@@ -237,8 +239,9 @@ const char* PlaceName(Place place) {
                                          "two groups", "windows",     "minimised",          "project",
                                          "note clicked", "context menu on a note", "first key",
                                          "collection", "editable collection", "tune beside collection",
-                                         "lengthened note", "march as read", "flourished drum note"};
-    static_assert(std::size(kNames) == static_cast<size_t>(Place::Flourished) + 1);
+                                         "lengthened note", "march as read", "flourished drum note",
+                                         "chipped drum note", "quaver before a double bar line"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Place::Reshaped) + 1);
     return kNames[static_cast<int>(place)];
 }
 
@@ -269,12 +272,12 @@ constexpr Row kNoteRows[] = {
     {24654, 24656, P::Drum, kDoc},        {24657, 24660, P::Other, kDoc},      {24661, 24669, P::Pipe, kDoc},
     {24670, 24677, P::Other, kDoc},       One(24678, P::Pipe, kDoc),          One(24679, P::Strike, kDoc),
     {25679, 25680, P::Drum, kDoc},        {25681, 25684, P::Other, kDoc},      {25685, 25693, P::Pipe, kDoc},
-    {25694, 25701, P::Other, kDoc},       {28672, 28680, P::Pipe, kDoc},       {28688, 28690, P::Pipe, kDoc},
-    One(28691, P::Grace, kDoc | kMsg),    {28692, 28694, P::Pipe, kDoc},       One(28695, P::Grace, kDoc | kMsg),
+    {25694, 25701, P::Other, kDoc},       {28672, 28673, P::Pipe, kDoc},       One(28674, P::Reshaped, kDoc),         {28675, 28680, P::Pipe, kDoc},       {28688, 28690, P::Pipe, kDoc},
+    One(28691, P::Grace, kDoc | kMsg),    {28692, 28693, P::Pipe, kDoc},       One(28694, P::Reshaped, kDoc),       One(28695, P::Grace, kDoc | kMsg),
     One(28696, P::Pipe, kDoc),            One(28697, P::Grace, kDoc | kMsg),   {28698, 28699, P::Pipe, kDoc},
-    One(28701, P::Pipe, kDoc),            One(28702, P::Other, kDoc),          {28704, 28708, P::Pipe, kDoc},
+    One(28701, P::Other, kDoc),            One(28702, P::Other, kDoc),          {28704, 28708, P::Pipe, kDoc},
     {28709, 28711, P::Drum, kDoc},        One(28714, P::Pipe, kDoc),           {28717, 28730, P::Pipe, kDoc},
-    {28731, 28738, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
+    One(28731, P::Drum, kDoc),            One(28732, P::Chipped, kDoc),        {28733, 28738, P::Drum, kDoc},        {28745, 28746, P::Pipe, kDoc},       {28944, 28946, P::Pipe, kEntry},
     // A flourish's marks, double and flicks go on a note that has a flourish.
     {28739, 28744, P::Flourished, kDoc},
     {28948, 28950, P::Pipe, kEntry},      One(28952, P::Pipe, kEntry),         {29696, 29717, P::Pipe, kEntry},
@@ -636,6 +639,13 @@ protected:
         case Place::Flourished:
             OpenTune(Tune(), 1);
             return Run(28733);
+        case Place::Chipped:
+            OpenTune(Tune(), 1);
+            return Run(28731);
+        case Place::Reshaped:
+            OpenTune(Tune());
+            Run(28696);
+            return Run(28676);
         case Place::Lengthened:
             OpenTune(Tune());
             Run(30208);
@@ -713,6 +723,26 @@ protected:
 
 TEST_F(CommandTable, NoteEntryCommandsChangeTheScoreOrTheNextNote) {
     EXPECT_EQ(RunRows(kNoteRows), "");
+}
+
+// A command chosen from its menu that leaves the score as it was leaves
+// no "* " in the title either, at once and not at the next idle refresh.
+TEST_F(CommandTable, AMenuCommandThatChangesNothingLeavesNoModifiedMark) {
+    for (const auto& [id, place] : {std::pair{28732, P::Drum}, std::pair{28674, P::Pipe}, std::pair{28694, P::Pipe}}) {
+        Restore();
+        Prepare(place);
+        AppDocument* doc = h.App().ActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        h.App().UpdateUi();
+        h.App().Router().UpdateAll();
+        ASSERT_TRUE(h.App().Router().HasAction(id)) << id;
+        QAction* action = h.App().Router().Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        EXPECT_FALSE(doc->IsModified()) << id;
+        EXPECT_EQ(doc->Title().find("* "), std::string::npos) << id << ": " << doc->Title();
+    }
+    Restore();
 }
 
 TEST_F(CommandTable, EditingCommandsAndKeysChangeTheScoreOrWhereTheCaretIs) {

@@ -1026,6 +1026,121 @@ TEST_F(BandScoreTest, ASoloLineGrownByDirectBarsPastItsRoomSharesItsBars) {
     EXPECT_EQ(TouchingInPrint(*view), "") << "after Enter";
 }
 
+// Where a line does not share its spare width by need, in the layout in
+// force (the window's, or the paper's while printing): a bar with notes at
+// its tightest width (or under it) while a bar of the same line stands
+// wider than its own need. A bar's need is its column's tightest (the
+// pipe bar's and the drum bar's under it); an empty bar's is the room of
+// a bar, the least a bar with notes of its line needs. A line without a
+// bar with notes has nothing to compare. "" when every line shares well.
+std::string SqueezedBesideRoom(const CVantraDoc& doc) {
+    constexpr double kSpare = 1.03;  // wider than its need by more than rounding
+    const double zoom = doc.m_scaleY;
+    const std::vector<const CStaff*> lines = Lines(doc);
+    std::string faults;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CStaff& pipes = *lines[i];
+        if (pipes.IsDrumStaff()) continue;
+        const CStaff* drums = i + 1 < lines.size() && lines[i + 1]->IsDrumStaff() &&
+                                      lines[i + 1]->m_bars.GetCount() == pipes.m_bars.GetCount()
+                                  ? lines[i + 1]
+                                  : nullptr;
+        std::vector<int> widths;
+        std::vector<double> needs;
+        std::vector<bool> full;
+        std::vector<const CBar*> drumBars;
+        if (drums != nullptr) {
+            for (const auto& bar : drums->m_bars) drumBars.push_back(bar.get());
+        }
+        for (const auto& bar : pipes.m_bars) {
+            const CBar* drum = drumBars.empty() ? nullptr : drumBars[widths.size()];
+            double need = bar->m_spacing.Minimum();
+            if (drum != nullptr) need = std::max(need, static_cast<double>(drum->m_spacing.Minimum()));
+            widths.push_back(bar->m_rect.Width());
+            needs.push_back(need * zoom);
+            full.push_back(!bar->HasNoNotes() || (drum != nullptr && !drum->HasNoNotes()));
+        }
+        double aBar = 0.0;
+        for (size_t b = 0; b < needs.size(); ++b) {
+            if (full[b]) aBar = aBar == 0.0 ? needs[b] : std::min(aBar, needs[b]);
+        }
+        if (aBar == 0.0) continue;
+        std::string squeezed;
+        std::string roomy;
+        for (size_t b = 0; b < widths.size(); ++b) {
+            const double need = full[b] ? needs[b] : aBar;
+            const std::string bar = " bar " + std::to_string(b + 1) + " " + std::to_string(widths[b]) + " for " +
+                                    std::to_string(static_cast<int>(need));
+            if (full[b] && widths[b] <= need + kRounding) squeezed += bar;
+            if (widths[b] > need * kSpare + kRounding) roomy += bar;
+        }
+        if (!squeezed.empty() && !roomy.empty()) {
+            faults += " line " + std::to_string(i + 1) + ": at its tightest" + squeezed + ", beside room in" + roomy + ";";
+        }
+    }
+    return faults;
+}
+
+// A march's first line (a band's line, or a solo) grown by Insert > Direct
+// Bar from the menu, the caret in its second bar, eight times, the new bar
+// left empty or given three crotchets: after every step, on the screen and
+// on the paper, no line sets a bar with notes at its tightest while a bar
+// beside it has room beyond its need (the report was of a band line's
+// three full bars squeezed to their tightest beside four empty bars of
+// 115 px), and every bar is laid out well.
+class SharedByNeedTest : public BandScoreTest {
+protected:
+    void ExpectSharedByNeed(const std::string& step) {
+        view->viewport()->repaint();
+        EXPECT_EQ(SqueezedBesideRoom(Doc()), "") << step << ", on the screen: " << Shape(Doc());
+        const Size paper = Doc().m_pageSettings.paperSize;
+        PrintInfo info;
+        view->View().OnBeginPrinting(info, Rect(0, 0, paper.cx, -paper.cy));
+        EXPECT_EQ(SqueezedBesideRoom(Doc()), "") << step << ", on the paper: " << Shape(Doc());
+        view->View().OnEndPrinting();
+    }
+
+    void GrowTheFirstLine(const char* typed) {
+        states.push_back(Saved());
+        ExpectSharedByNeed("as opened");
+        for (int i = 1; i <= 8; ++i) {
+            const std::string step = "Direct Bar " + std::to_string(i);
+            ASSERT_NE(BarAt(*Pipes().front(), 1), nullptr) << Shape(Doc());
+            ClickInBar(*BarAt(*Pipes().front(), 1));
+            ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Insert", "Direct Ba&r"));
+            Settle();
+            ExpectSharedByNeed(step);
+            if (*typed != 0) {
+                keys->setFocus();
+                TypeKept(typed);
+                ExpectSharedByNeed(step + " and notes typed");
+            }
+        }
+        EXPECT_GE(Pipes().size(), 3u) << "the first line sent bars on: " << Shape(Doc());
+        ExpectLaidOutWell();
+    }
+};
+
+TEST_F(SharedByNeedTest, ABandLineGrownByEmptyDirectBars) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    GrowTheFirstLine("");
+}
+
+TEST_F(SharedByNeedTest, ABandLineGrownByDirectBarsWithNotes) {
+    ASSERT_NO_FATAL_FAILURE(OpenBand(kPipeBar));
+    GrowTheFirstLine("Ctrl+4 A B C");
+}
+
+TEST_F(SharedByNeedTest, ASoloLineGrownByEmptyDirectBars) {
+    ASSERT_NO_FATAL_FAILURE(OpenPipes(kPipeBar));
+    GrowTheFirstLine("");
+}
+
+TEST_F(SharedByNeedTest, ASoloLineGrownByDirectBarsWithNotes) {
+    ASSERT_NO_FATAL_FAILURE(OpenPipes(kPipeBar));
+    GrowTheFirstLine("Ctrl+4 A B C");
+}
+
 // A strathspey's pipe bar: dotted notes and Scotch snaps, a gracenote and
 // a doubling.
 const char* const kStrathspeyBar = "gg LAr_8 'la Bl_16 Cr_16 El_8 'e dbf Fr_8 'f El_16 Dr_16 Bl_8 'b";

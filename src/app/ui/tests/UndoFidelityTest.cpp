@@ -40,6 +40,7 @@
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -1134,6 +1135,18 @@ public:
     QWidget* keys = nullptr;
 };
 
+// The band score typed in a folder of its own and open in a window as
+// OpenScore opens a score; no window when it could not be typed.
+struct OpenTypedBand {
+    OpenTypedBand() {
+        if (const fs::path band = TypedBandScore(folder.Path()); !band.empty()) open.emplace(band);
+    }
+    bool Opened() const { return open && open->Opened(); }
+
+    testing::TestFolder folder;
+    std::optional<OpenScore> open;
+};
+
 // The pipe march saved with its first line showing its invisible notes, as
 // Ctrl+Enter leaves a line, its bars where the file has them.
 fs::path MarchShowingInvisibleNotes(const fs::path& folder) {
@@ -1311,11 +1324,9 @@ TEST(UndoFidelityTest, NotePropertiesOkOnAnAbbreviatedNoteChangesNothing) {
 // taps. Ctrl+click on it and Delete take nothing away: the saved bytes stay
 // as they were, no step is made and the score is not marked modified.
 TEST(UndoFidelityTest, DeletingDrumBarsThatHoldNoTapsChangesNothing) {
-    testing::TestFolder folder;
-    const fs::path band = TypedBandScore(folder.Path());
-    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
-    OpenScore open(band);
-    ASSERT_TRUE(open.Opened());
+    OpenTypedBand band;
+    ASSERT_TRUE(band.Opened()) << "the band score could not be typed and opened";
+    OpenScore& open = *band.open;
     const std::vector<CStaff*> music = open.Music();
     ASSERT_EQ(music.size(), 4u);
     CStaff& drums = *music[3];
@@ -1350,11 +1361,9 @@ size_t HistoryBlocks(ScoreViewWidget& view) { return view.View().History()->undo
 // Redo list then shows the three steps, and its third line gives back the
 // score before.
 TEST(UndoFidelityTest, TheUndoListsThirdLineTakesBackWhatThreeCtrlZTakeBack) {
-    testing::TestFolder folder;
-    const fs::path band = TypedBandScore(folder.Path());
-    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
-    OpenScore open(band);
-    ASSERT_TRUE(open.Opened());
+    OpenTypedBand band;
+    ASSERT_TRUE(band.Opened()) << "the band score could not be typed and opened";
+    OpenScore& open = *band.open;
     const std::vector<CStaff*> music = open.Music();
     ASSERT_EQ(music.size(), 4u);
     // Notes typed at the end of the first pipe line until it shares out.
@@ -1465,11 +1474,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, UndoFidelityOfCorpus, ::testing::Range(0, kCorp
 // gives: the band line's first bar starts no part of its own after the
 // empty bars of the staff above it.
 TEST(UndoFidelityTest, AStaffPutInWithTheFormatOfABandLinesDrumsPlaysInNoGroup) {
-    testing::TestFolder folder;
-    const fs::path band = TypedBandScore(folder.Path());
-    ASSERT_FALSE(band.empty()) << "the band score could not be typed";
-    OpenScore open(band);
-    ASSERT_TRUE(open.Opened());
+    OpenTypedBand band;
+    ASSERT_TRUE(band.Opened()) << "the band score could not be typed and opened";
+    OpenScore& open = *band.open;
     const std::vector<CStaff*> music = open.Music();
     ASSERT_GE(music.size(), 2u);
     CStaff& pipes = *music[0];

@@ -19,6 +19,8 @@
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/DocumentDefaults.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -50,25 +52,21 @@ BarSpec Bar(std::vector<NoteSpec> notes, int line = CBar::kBarLineSingle) {
     return bar;
 }
 
-// A line of pipes and the drum staff under it as Insert > Drum Staffs under
-// the Pipes puts it there (its bars one for one with the line's, the first
-// showing the clef, played with the pipes as their second part), the taps
-// typed into its bars.
-void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
-                 const std::vector<std::vector<NoteSpec>>& taps, int beats = 2, int unit = 4) {
-    StaffSpec spec;
-    spec.bars = pipeBars;
-    spec.beats = beats;
-    spec.unit = unit;
-    CStaff* pipes = AddMusicStaff(doc, spec);
-    pipes->m_flags |= CStaff::kFlagContinuedByNext;
+// A drum staff under the last staff of the doc as Insert > Drum Staffs
+// under the Pipes puts it there (its bars one for one with the pipes'
+// line, the first showing the clef, played with the pipes as the given
+// part),
+// the taps typed into its bars.
+CStaff* AddDrumStaff(CVantraDoc& doc, const CStaff& pipes, int part, const std::vector<std::vector<NoteSpec>>& taps) {
+    CStaff* above = doc.m_staffs.GetTail();
+    above->m_flags |= CStaff::kFlagContinuedByNext;
     doc.m_defaultFormat.kind = CStaff::kKindDrum;
     doc.m_defaultFormat.key = 0;
     StaffBuildContext context = doc.MakeStaffBuildContext();
-    auto drums = std::make_unique<CStaff>(context, pipes->m_rect.bottom, 0);
+    auto drums = std::make_unique<CStaff>(context, above->m_rect.bottom, 0);
     drums->m_flags |= CStaff::kFlagContinuesGroup | CStaff::kFlagAlignBars | CStaff::kFlagManualFormat;
-    drums->SetPartIndex(1);
-    drums->MatchBarsOf(*pipes, 0);
+    drums->SetPartIndex(part);
+    drums->MatchBarsOf(pipes, 0);
     size_t index = 0;
     for (const auto& bar : drums->m_bars) {
         if (index >= taps.size()) break;
@@ -83,7 +81,18 @@ void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
         }
         ++index;
     }
-    doc.AddStaff(std::move(drums));
+    return doc.AddStaff(std::move(drums));
+}
+
+// A line of pipes and the drum staff under it.
+void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
+                 const std::vector<std::vector<NoteSpec>>& taps, int beats = 2, int unit = 4) {
+    StaffSpec spec;
+    spec.bars = pipeBars;
+    spec.beats = beats;
+    spec.unit = unit;
+    CStaff* pipes = AddMusicStaff(doc, spec);
+    AddDrumStaff(doc, *pipes, 1, taps);
 }
 
 // A strathspey's bar of pipes: dotted quavers and semiquavers with
@@ -440,6 +449,165 @@ TEST(BandDistances, WrittenOutAndReadBackTheStaffsStandAsFarApart) {
     ASSERT_EQ(read.size(), heights.size());
     for (size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], heights[i], 1) << "staff " << i;
 }
+
+// Sets a staff's line space (millimetres on paper) as the Staff Properties
+// sheet does: the staff takes it from the format applied to it, and the
+// staffs under it move with it.
+void SetLineSpace(CVantraDoc& doc, CStaff& staff, float millimetres) {
+    doc.m_defaultFormat.lineSpace = millimetres * doc.m_scaleY * 10.0f;
+    doc.m_defaultFormat.minSpaceAbove = staff.m_minSpaceAbove;
+    doc.m_defaultFormat.formatWord = staff.m_formatWord;
+    doc.m_formatApplyMask = PageLayout::kApplyLineSpace;
+    PageLayout(PageLayoutFields::Of(doc)).LayoutStaffs(&staff, staff.m_rect, staff.m_rect, 1, false, true, false);
+    doc.m_formatApplyMask = 0;
+}
+
+// Drags a staff's bottom edge as the mouse does: its height grows by ratio
+// and the staffs under it move.
+void DragHeight(CVantraDoc& doc, CStaff& staff, double ratio) {
+    const Rect old = staff.m_rect;
+    Rect now = old;
+    now.bottom = old.top - static_cast<int>(std::lround((old.top - old.bottom) * ratio));
+    PageLayout(PageLayoutFields::Of(doc)).LayoutStaffs(&staff, old, now, 1, true, false, false);
+}
+
+std::vector<CStaff*> MusicStaffs(CVantraDoc& doc) {
+    std::vector<CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
+// Two lines of a hornpipe's pipes with drums under them.
+std::unique_ptr<CVantraDoc> TwoBandLines() {
+    auto doc = NewDocument();
+    AddBandLine(*doc, HornpipeLine(false), HornpipeDrums());
+    AddBandLine(*doc, HornpipeLine(true), HornpipeDrums());
+    return doc;
+}
+
+// The pipes 22 mm high, the drums 34 mm, on every line.
+std::unique_ptr<CVantraDoc> PipesLowDrumsHigh() {
+    auto doc = TwoBandLines();
+    for (CStaff* staff : MusicStaffs(*doc)) SetLineSpace(*doc, *staff, staff->IsDrumStaff() ? 34.0f : 22.0f);
+    return doc;
+}
+
+// The second line's drums dragged half as high again, the first line's
+// pipes dragged to 0.85 of their height: the lines differ.
+std::unique_ptr<CVantraDoc> OneLineDraggedTaller() {
+    auto doc = TwoBandLines();
+    std::vector<CStaff*> staffs = MusicStaffs(*doc);
+    DragHeight(*doc, *staffs[3], 1.5);
+    DragHeight(*doc, *staffs[0], 0.85);
+    return doc;
+}
+
+// A drum band: the pipes with a snare, a tenor and a bass drum staff under
+// them (three drum parts), on two lines, each part its own height.
+std::unique_ptr<CVantraDoc> DrumBand() {
+    auto doc = NewDocument();
+    for (bool ends : {false, true}) {
+        StaffSpec spec;
+        spec.bars = HornpipeLine(ends);
+        CStaff* pipes = AddMusicStaff(*doc, spec);
+        for (int part = 1; part <= 3; ++part) AddDrumStaff(*doc, *pipes, part, HornpipeDrums());
+    }
+    const float heights[] = {26.0f, 31.5f, 19.0f, 23.0f};
+    size_t i = 0;
+    for (CStaff* staff : MusicStaffs(*doc)) SetLineSpace(*doc, *staff, heights[i++ % 4]);
+    return doc;
+}
+
+// A title staff over the band, another between its lines, the drums
+// higher than the pipes.
+std::unique_ptr<CVantraDoc> BandWithTitles() {
+    auto doc = NewDocument();
+    AddTitleStaff(*doc, "The Band's Hornpipe", "HORNPIPE", "Trad.");
+    AddBandLine(*doc, HornpipeLine(false), HornpipeDrums());
+    AddTitleStaff(*doc, "Second Part", "", "");
+    AddBandLine(*doc, HornpipeLine(true), HornpipeDrums());
+    for (CStaff* staff : MusicStaffs(*doc)) {
+        if (staff->IsDrumStaff()) SetLineSpace(*doc, *staff, 38.5f);
+    }
+    return doc;
+}
+
+// Every distance a file gives, in the order written: the defaults' staff
+// distance, then each part's top-system, system and staff distances.
+std::vector<double> AllDistances(const std::string& xml) {
+    pugi::xml_document tree;
+    EXPECT_TRUE(tree.load_string(xml.c_str()));
+    std::vector<double> distances;
+    for (const pugi::xpath_node& d :
+         tree.select_nodes("//*[self::staff-distance or self::system-distance or self::top-system-distance]")) {
+        distances.push_back(d.node().text().as_double());
+    }
+    return distances;
+}
+
+struct BandPlaces {
+    std::vector<double> heights;  // each music staff's, on paper
+    std::vector<double> tops;     // each music staff's top under the first's, on paper
+};
+
+BandPlaces PlacesOf(CVantraDoc& doc) {
+    BandPlaces places;
+    const double zoom = doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0;
+    const std::vector<CStaff*> staffs = MusicStaffs(doc);
+    for (const CStaff* staff : staffs) {
+        places.heights.push_back((staff->m_rect.top - staff->m_rect.bottom) / zoom);
+        places.tops.push_back((staffs.front()->m_rect.top - staff->m_rect.top) / zoom);
+    }
+    return places;
+}
+
+struct BandLayoutCase {
+    const char* name;
+    std::unique_ptr<CVantraDoc> (*make)();
+};
+
+class BandLayoutRoundTrip : public ::testing::TestWithParam<BandLayoutCase> {};
+
+// A band score written out and read back has the staffs it had, each as
+// high and in its place (within a unit, 0.1 mm, that the zoom rounds),
+// whatever height the reader gives new staffs; written again, it gives the
+// same distances. Before, only the drums' height under the first line's
+// pipes was read back (the staff distance, taken as the pipes' height
+// given): pipes made lower or higher, a line whose staffs differ from the
+// others' and the drum parts after the first came back at the reader's
+// height.
+TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
+    auto band = GetParam().make();
+    const BandPlaces original = PlacesOf(*band);
+    const std::string xml = MusicXmlExporter::Write(*band, MusicXmlExportOptions{});
+    const std::vector<double> written = AllDistances(xml);
+    ASSERT_FALSE(written.empty());
+    for (const float reader : {1.0f, 0.7f, 1.4f}) {
+        SCOPED_TRACE("the reader's new staffs " + std::to_string(reader) + " times as high as the test default");
+        auto copy = NewDocument();
+        copy->m_defaultFormat.lineSpace *= reader;
+        ASSERT_TRUE(MusicXmlImporter::Read(*copy, xml, MusicXmlImportOptions{}).Ok());
+        const BandPlaces read = PlacesOf(*copy);
+        ASSERT_EQ(read.heights.size(), original.heights.size()) << DescribeBand(*copy);
+        for (size_t i = 0; i < read.heights.size(); ++i) {
+            EXPECT_NEAR(read.heights[i], original.heights[i], 1.0) << "staff " << i << "'s height";
+            EXPECT_NEAR(read.tops[i], original.tops[i], 2.0) << "staff " << i << "'s top";
+        }
+        const std::vector<double> again = AllDistances(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}));
+        ASSERT_EQ(again.size(), written.size());
+        for (size_t i = 0; i < again.size(); ++i) EXPECT_NEAR(again[i], written[i], 0.6) << "distance " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, BandLayoutRoundTrip,
+    ::testing::Values(BandLayoutCase{"FixtureMarch", FixtureMarch}, BandLayoutCase{"TwoBandLines", TwoBandLines},
+                      BandLayoutCase{"PipesLowDrumsHigh", PipesLowDrumsHigh},
+                      BandLayoutCase{"OneLineDraggedTaller", OneLineDraggedTaller},
+                      BandLayoutCase{"DrumBand", DrumBand}, BandLayoutCase{"BandWithTitles", BandWithTitles}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The MusicXML suite's percussion file: a timpani part and two percussion
 // parts of two measures. The percussion parts come back as drum staffs

@@ -133,6 +133,20 @@ int MusicXmlPartWriter::GridOf(const std::vector<const CStaff*>& staffs) {
     return grid;
 }
 
+// Whether every music staff is as high as the first (within the rounding
+// of a unit): then the distances between the systems say how high they are.
+bool MusicXmlPartWriter::EquallyHigh(const std::map<int, std::vector<const CStaff*>>& staffsOfIndex) const {
+    std::optional<double> first;
+    for (const auto& [index, staffs] : staffsOfIndex) {
+        for (const CStaff* staff : staffs) {
+            const double height = m_page.OwnHeight(*staff);
+            if (!first) first = height;
+            if (std::abs(height - *first) > 0.5) return false;
+        }
+    }
+    return true;
+}
+
 void MusicXmlPartWriter::Write(pugi::xml_node root) {
     pugi::xml_node partList = root.append_child("part-list");
     pugi::xml_node group = partList.append_child("part-group");
@@ -145,6 +159,7 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
         if (!staff->IsTitleStaff()) staffsOfIndex[staff->GetPartIndex()].push_back(staff.get());
     }
     for (const auto& [index, staffs] : staffsOfIndex) m_gridOfIndex[index] = GridOf(staffs);
+    m_writeStaffHeights = staffsOfIndex.size() > 1 || !EquallyHigh(staffsOfIndex);
     FindOthersForwardRepeats();
     FindTunesWithoutRepeats();
 
@@ -1128,6 +1143,14 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
         }
         const std::string comment = std::string(MusicXmlText::kSystemDistanceMark) + " " +
                                     FormatTenths(m_headings.UnitsToTenths(total)) + heights;
+        layout.append_child(pugi::node_comment).set_value(comment.c_str());
+    }
+    // The staff's own height and the room it keeps above its lines (which
+    // place the lines in it), where the distances cannot tell them.
+    if (m_writeStaffHeights) {
+        const std::string comment = std::string(MusicXmlText::kStaffHeightMark) + " " +
+                                    FormatTenths(m_headings.UnitsToTenths(m_page.OwnHeight(staff))) + " " +
+                                    FormatTenths(m_headings.UnitsToTenths(m_page.RoomAboveLines(staff)));
         layout.append_child(pugi::node_comment).set_value(comment.c_str());
     }
     const double linesTop = m_page.LinesTop(staff, h);

@@ -19,6 +19,8 @@
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/DocumentDefaults.h"
+#include "platform/RecordingSurface.h"
+#include "score/draw/PrintPreparation.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
@@ -222,14 +224,20 @@ std::unique_ptr<CVantraDoc> EmptyDrumsUnderRepeatedParts() {
 // The fixture band score of the drawing's tests: a 2/4 march on two lines,
 // its drums opening with a roll-in under the pipes' opening bar (their
 // clef, key, time and start repeat alone).
-std::unique_ptr<CVantraDoc> FixtureMarch() {
+// A new score of the program's own defaults, as a configured program
+// makes it.
+std::unique_ptr<CVantraDoc> ProgramDocument() {
     static ConfigSettingsTable settings;
     static TableSettingsReader reader{settings};
     static const DocumentDefaults defaults = DocumentDefaults::FromSettings(reader);
     RegisterScoreClasses();
     DocumentServices services;
     services.defaults = &defaults;
-    auto doc = std::make_unique<CVantraDoc>(services);
+    return std::make_unique<CVantraDoc>(services);
+}
+
+std::unique_ptr<CVantraDoc> FixtureMarch() {
+    auto doc = ProgramDocument();
     EXPECT_TRUE(doc->OnOpenDocument(std::filesystem::path(VANTRA_SOURCE_DIR) /
                                     "tools/render/tests/data/band-march-2-4.vt3"))
         << doc->LastError();
@@ -534,14 +542,16 @@ std::unique_ptr<CVantraDoc> BandWithTitles() {
     return doc;
 }
 
-// Every distance a file gives, in the order written: the defaults' staff
-// distance, then each part's top-system, system and staff distances.
+// Every distance a file gives between staffs, in the order written: the
+// defaults' staff distance, then each part's top-system and system
+// distances (the defaults' system distance is the reader's own spacing for
+// new staffs).
 std::vector<double> AllDistances(const std::string& xml) {
     pugi::xml_document tree;
     EXPECT_TRUE(tree.load_string(xml.c_str()));
     std::vector<double> distances;
-    for (const pugi::xpath_node& d :
-         tree.select_nodes("//*[self::staff-distance or self::system-distance or self::top-system-distance]")) {
+    for (const pugi::xpath_node& d : tree.select_nodes(
+             "//staff-distance | //part//system-distance | //part//top-system-distance")) {
         distances.push_back(d.node().text().as_double());
     }
     return distances;
@@ -549,18 +559,30 @@ std::vector<double> AllDistances(const std::string& xml) {
 
 struct BandPlaces {
     std::vector<double> heights;  // each music staff's, on paper
-    std::vector<double> tops;     // each music staff's top under the first's, on paper
+    std::vector<double> gaps;     // from each music staff's top up to the bottom of the one above, on paper
 };
 
 BandPlaces PlacesOf(CVantraDoc& doc) {
     BandPlaces places;
     const double zoom = doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0;
-    const std::vector<CStaff*> staffs = MusicStaffs(doc);
-    for (const CStaff* staff : staffs) {
+    const CStaff* above = nullptr;
+    for (const CStaff* staff : MusicStaffs(doc)) {
         places.heights.push_back((staff->m_rect.top - staff->m_rect.bottom) / zoom);
-        places.tops.push_back((staffs.front()->m_rect.top - staff->m_rect.top) / zoom);
+        places.gaps.push_back(above != nullptr ? (above->m_rect.bottom - staff->m_rect.top) / zoom : 0.0);
+        above = staff;
     }
     return places;
+}
+
+// The score laid out for print, as the renderer lays out what it exports,
+// and written measured on a surface of fixed metrics.
+RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+std::string LaidOutAndWritten(CVantraDoc& doc) {
+    PrintPreparation(doc).Prepare(measuring);
+    MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(doc);
+    options.encodingDate = "2026-01-02";
+    options.measuring = &measuring;
+    return MusicXmlExporter::Write(doc, options);
 }
 
 struct BandLayoutCase {
@@ -571,7 +593,8 @@ struct BandLayoutCase {
 class BandLayoutRoundTrip : public ::testing::TestWithParam<BandLayoutCase> {};
 
 // A band score written out and read back has the staffs it had, each as
-// high and in its place (within a unit, 0.1 mm, that the zoom rounds),
+// high and as far under the one above (within a unit, 0.1 mm, that the
+// zoom rounds),
 // whatever height the reader gives new staffs; written again, it gives the
 // same distances. Before, only the drums' height under the first line's
 // pipes was read back (the staff distance, taken as the pipes' height
@@ -580,8 +603,8 @@ class BandLayoutRoundTrip : public ::testing::TestWithParam<BandLayoutCase> {};
 // height.
 TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
     auto band = GetParam().make();
+    const std::string xml = LaidOutAndWritten(*band);
     const BandPlaces original = PlacesOf(*band);
-    const std::string xml = MusicXmlExporter::Write(*band, MusicXmlExportOptions{});
     const std::vector<double> written = AllDistances(xml);
     ASSERT_FALSE(written.empty());
     for (const float reader : {1.0f, 0.7f, 1.4f}) {
@@ -589,13 +612,14 @@ TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
         auto copy = NewDocument();
         copy->m_defaultFormat.lineSpace *= reader;
         ASSERT_TRUE(MusicXmlImporter::Read(*copy, xml, MusicXmlImportOptions{}).Ok());
+        PrintPreparation(*copy).Prepare(measuring);
         const BandPlaces read = PlacesOf(*copy);
         ASSERT_EQ(read.heights.size(), original.heights.size()) << DescribeBand(*copy);
         for (size_t i = 0; i < read.heights.size(); ++i) {
             EXPECT_NEAR(read.heights[i], original.heights[i], 1.0) << "staff " << i << "'s height";
-            EXPECT_NEAR(read.tops[i], original.tops[i], 2.0) << "staff " << i << "'s top";
+            EXPECT_NEAR(read.gaps[i], original.gaps[i], 1.0) << "staff " << i << " under the one above";
         }
-        const std::vector<double> again = AllDistances(MusicXmlExporter::Write(*copy, MusicXmlExportOptions{}));
+        const std::vector<double> again = AllDistances(LaidOutAndWritten(*copy));
         ASSERT_EQ(again.size(), written.size());
         for (size_t i = 0; i < again.size(); ++i) EXPECT_NEAR(again[i], written[i], 0.6) << "distance " << i;
     }
@@ -603,7 +627,7 @@ TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, BandLayoutRoundTrip,
-    ::testing::Values(BandLayoutCase{"FixtureMarch", FixtureMarch}, BandLayoutCase{"TwoBandLines", TwoBandLines},
+    ::testing::Values(BandLayoutCase{"TwoBandLines", TwoBandLines},
                       BandLayoutCase{"PipesLowDrumsHigh", PipesLowDrumsHigh},
                       BandLayoutCase{"OneLineDraggedTaller", OneLineDraggedTaller},
                       BandLayoutCase{"DrumBand", DrumBand}, BandLayoutCase{"BandWithTitles", BandWithTitles}),

@@ -55,6 +55,7 @@ namespace vantra {
 namespace {
 
 constexpr int kSettingDefaultSample = 111;
+constexpr int kSettingMetronomeSample = 297;  // the sample's number, 0 for none
 constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
 
 // Whether ALSA's default device takes CD-quality sound; nothing stays open.
@@ -735,13 +736,21 @@ SamplesPage* VantraApp::MakeSamplesPage(QWidget* parent) {
         ConfigurePlayback();
         UpdateUi();
     });
-    // A staff plays the sample it played before the list was reordered.
+    // A staff plays the sample it played before the list was reordered,
+    // and so does the metronome.
     connect(page, &SamplesPage::samplesRenumbered, this, [this](const std::vector<int>& numbers, int fallback) {
         bool changed = false;
         for (AppDocument* doc : Documents()) {
             if (CVantraDoc* score = doc->Score()) changed = RenumberSamples(*score, numbers, fallback) || changed;
         }
         if (changed) RefreshViewState();
+        ConfigSettingsTable& table = m_settings.Settings();
+        const int metronome = table.GetSettingInt(kSettingMetronomeSample);
+        const int now = RenumberedSample(metronome, numbers, fallback);
+        if (now != metronome) {
+            table.SetSettingInt(kSettingMetronomeSample, now, 0);
+            m_settings.SaveConfiguration(true);
+        }
     });
     connect(page, &SamplesPage::defaultChanged, this, [this](int index) {
         m_settings.Settings().SetSettingInt(kSettingDefaultSample, index, 0);

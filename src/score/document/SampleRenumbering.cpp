@@ -8,12 +8,17 @@
 
 namespace vantra {
 
+int RenumberedSample(int sample, const std::vector<int>& numbers, int fallback) {
+    if (sample <= 0 || static_cast<size_t>(sample) >= numbers.size()) return sample;
+    const int now = numbers[static_cast<size_t>(sample)] > 0 ? numbers[static_cast<size_t>(sample)] : fallback;
+    return now > 0 ? now : sample;
+}
+
 bool RenumberSamples(CVantraDoc& doc, const std::vector<int>& numbers, int fallback) {
     bool changed = false;
     const auto renumber = [&](uint8_t& sample) {
-        if (sample == 0 || sample >= numbers.size()) return;
-        const int now = numbers[sample] > 0 ? numbers[sample] : fallback;
-        if (now <= 0 || now > 0xFF || now == sample) return;
+        const int now = RenumberedSample(sample, numbers, fallback);
+        if (now > 0xFF || now == sample) return;
         sample = static_cast<uint8_t>(now);
         changed = true;
     };

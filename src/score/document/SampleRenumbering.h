@@ -13,4 +13,8 @@ class CVantraDoc;
 // Marks the score modified and returns true when a number changed.
 bool RenumberSamples(CVantraDoc& doc, const std::vector<int>& numbers, int fallback);
 
+// The number sample (1-based) has under the same renumbering; 0 (no
+// sample) and a number the renumbering does not cover stay as they are.
+int RenumberedSample(int sample, const std::vector<int>& numbers, int fallback);
+
 }  // namespace vantra

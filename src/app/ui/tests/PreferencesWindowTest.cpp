@@ -222,6 +222,21 @@ std::string PlayedSample(const std::filesystem::path& path, int number) {
     return sample.GetDescription();
 }
 
+// Shows the Samples page of the sheet and moves the first of its three
+// samples to the end with Alt+Down; null when the sheet has no such page.
+SamplesPage* MoveFirstSampleLast(TreePropertySheet& sheet) {
+    auto* hosted = ShowPage<HostedPage>(sheet, "Samples");
+    auto* samples = hosted != nullptr ? qobject_cast<SamplesPage*>(hosted->Content()) : nullptr;
+    EXPECT_NE(samples, nullptr);
+    if (samples == nullptr) return nullptr;
+    ListBoxEx* list = samples->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    return samples;
+}
+
 // A score's staffs play samples of the library by number. The first sample
 // moved to the end of the Samples page with Alt+Down and OK: every staff and
 // bar plays the sample it played before, read by the playback from the
@@ -262,15 +277,8 @@ TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageStillPlayForTheSameS
 
     std::vector<std::string> order;
     WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
-        auto* hosted = ShowPage<HostedPage>(sheet, "Samples");
-        auto* samples = hosted != nullptr ? qobject_cast<SamplesPage*>(hosted->Content()) : nullptr;
-        EXPECT_NE(samples, nullptr);
+        SamplesPage* samples = MoveFirstSampleLast(sheet);
         if (samples == nullptr) return QDialogButtonBox::Cancel;
-        ListBoxEx* list = samples->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
-        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         for (const auto& item : samples->Library().Items()) order.push_back(item.description);
         return QDialogButtonBox::Ok;
     });
@@ -325,15 +333,7 @@ TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageLeaveTheMetronomeOnI
             EXPECT_TRUE(close.isAccepted());
         } else {
             WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
-                auto* hosted = ShowPage<HostedPage>(sheet, "Samples");
-                auto* samples = hosted != nullptr ? qobject_cast<SamplesPage*>(hosted->Content()) : nullptr;
-                EXPECT_NE(samples, nullptr);
-                if (samples == nullptr) return QDialogButtonBox::Cancel;
-                ListBoxEx* list = samples->List();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
-                list->setFocus();
-                QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
-                QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+                if (MoveFirstSampleLast(sheet) == nullptr) return QDialogButtonBox::Cancel;
                 if (way == Way::PreferencesSoundPageSeen) {
                     auto* sound = ShowPage<SoundPage>(sheet, "Sound");
                     EXPECT_NE(sound, nullptr);

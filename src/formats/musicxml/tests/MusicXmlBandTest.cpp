@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlFormat.h"
 #include "formats/musicxml/MusicXmlImporter.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/archive/ScoreClasses.h"
@@ -542,6 +543,19 @@ std::unique_ptr<CVantraDoc> BandWithTitles() {
     return doc;
 }
 
+// A tune of pipes alone on three lines, the middle one dragged taller: the
+// distances between its systems differ, and say no one height.
+std::unique_ptr<CVantraDoc> PipesWithOneLineTaller() {
+    auto doc = NewDocument();
+    for (bool ends : {false, false, true}) {
+        StaffSpec spec;
+        spec.bars = HornpipeLine(ends);
+        AddMusicStaff(*doc, spec);
+    }
+    DragHeight(*doc, *MusicStaffs(*doc)[1], 1.35);
+    return doc;
+}
+
 // Every distance a file gives between staffs, in the order written: the
 // defaults' staff distance, then each part's top-system and system
 // distances (the defaults' system distance is the reader's own spacing for
@@ -611,7 +625,7 @@ TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
         SCOPED_TRACE("the reader's new staffs " + std::to_string(reader) + " times as high as the test default");
         auto copy = NewDocument();
         copy->m_defaultFormat.lineSpace *= reader;
-        ASSERT_TRUE(MusicXmlImporter::Read(*copy, xml, MusicXmlImportOptions{}).Ok());
+        ASSERT_TRUE(MusicXmlFormat::Import(*copy, xml, MusicXmlImportOptions{}).Ok());
         PrintPreparation(*copy).Prepare(measuring);
         const BandPlaces read = PlacesOf(*copy);
         ASSERT_EQ(read.heights.size(), original.heights.size()) << DescribeBand(*copy);
@@ -627,10 +641,11 @@ TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, BandLayoutRoundTrip,
-    ::testing::Values(BandLayoutCase{"TwoBandLines", TwoBandLines},
+    ::testing::Values(BandLayoutCase{"FixtureMarch", FixtureMarch}, BandLayoutCase{"TwoBandLines", TwoBandLines},
                       BandLayoutCase{"PipesLowDrumsHigh", PipesLowDrumsHigh},
                       BandLayoutCase{"OneLineDraggedTaller", OneLineDraggedTaller},
-                      BandLayoutCase{"DrumBand", DrumBand}, BandLayoutCase{"BandWithTitles", BandWithTitles}),
+                      BandLayoutCase{"DrumBand", DrumBand}, BandLayoutCase{"BandWithTitles", BandWithTitles},
+                      BandLayoutCase{"PipesWithOneLineTaller", PipesWithOneLineTaller}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The MusicXML suite's percussion file: a timpani part and two percussion

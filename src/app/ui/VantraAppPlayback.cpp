@@ -737,11 +737,21 @@ SamplesPage* VantraApp::MakeSamplesPage(QWidget* parent) {
         UpdateUi();
     });
     // A staff plays the sample it played before the list was reordered,
-    // and so does the metronome.
+    // and so do an undone edit and the metronome.
     connect(page, &SamplesPage::samplesRenumbered, this, [this](const std::vector<int>& numbers, int fallback) {
         bool changed = false;
         for (AppDocument* doc : Documents()) {
-            if (CVantraDoc* score = doc->Score()) changed = RenumberSamples(*score, numbers, fallback) || changed;
+            CVantraDoc* score = doc->Score();
+            if (score == nullptr) continue;
+            changed = RenumberSamples(*score, numbers, fallback) || changed;
+            // What the score's undo and redo histories put back plays the
+            // same samples too; its windows share one history.
+            std::set<EditHistory*> histories;
+            for (ChildFrame* frame : FramesOf(doc)) {
+                if (ScoreViewWidget* view = frame->ScoreView(); view != nullptr && view->View().History())
+                    histories.insert(view->View().History().get());
+            }
+            for (EditHistory* history : histories) RenumberSamples(*history, numbers, fallback);
         }
         if (changed) RefreshViewState();
         ConfigSettingsTable& table = m_settings.Settings();

@@ -133,15 +133,17 @@ int MusicXmlPartWriter::GridOf(const std::vector<const CStaff*>& staffs) {
     return grid;
 }
 
-// Whether every music staff is as high as the first (within the rounding
-// of a unit): then the distances between the systems say how high they are.
+// Whether every music staff is as high as the first and keeps as much room
+// above its lines (within the rounding of a unit): then the distances
+// between the systems say how high they are.
 bool MusicXmlPartWriter::EquallyHigh(const std::map<int, std::vector<const CStaff*>>& staffsOfIndex) const {
-    std::optional<double> first;
+    const CStaff* first = nullptr;
     for (const auto& [index, staffs] : staffsOfIndex) {
         for (const CStaff* staff : staffs) {
-            const double height = m_page.OwnHeight(*staff);
-            if (!first) first = height;
-            if (std::abs(height - *first) > 0.5) return false;
+            if (first == nullptr) first = staff;
+            if (std::abs(m_page.OwnHeight(*staff) - m_page.OwnHeight(*first)) > 0.5 ||
+                std::abs(m_page.RoomAboveLines(*staff) - m_page.RoomAboveLines(*first)) > 0.5)
+                return false;
         }
     }
     return true;

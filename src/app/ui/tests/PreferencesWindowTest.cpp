@@ -56,6 +56,7 @@
 #include "settings/ConfigSettingsTable.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/CVantraView.h"
 #include "view/ui/ShortcutPanelsWidget.h"
 
 namespace vantra {
@@ -289,6 +290,62 @@ TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageStillPlayForTheSameS
     ASSERT_EQ(PlayedSample(after, 3), PlayedSample(before, 1)) << "the first sample is the last now";
     EXPECT_EQ(playedNow(after), played);
     EXPECT_TRUE(score.IsModified()) << "the score is saved with the new numbers";
+}
+
+// An edit of a staff undone after the samples were reordered gives the
+// staff back as it was, playing the sample it played: the first pipe staff
+// of the band, given bar numbers on its Staff Properties sheet (the undo
+// history keeps the staff as it stood), the first sample moved to the end
+// of the Samples page, then Ctrl+Z. Before, the history kept the old
+// number: the pipes came back playing the drums.
+TEST(PreferencesWindowTest, AStaffEditUndoneAfterTheSamplesWereReorderedPlaysTheSameSample) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    testing::ShowActiveMainWindow(h);
+    AppDocument* doc = h.App().OpenDocumentFile(std::string(VANTRA_SOURCE_DIR) + "/tools/render/tests/data/band-march-2-4.vt3");
+    ASSERT_NE(doc, nullptr);
+    ScoreViewWidget* view = testing::ActiveScoreView(h);
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    CStaff* staff = nullptr;
+    for (const auto& s : doc->Score()->m_staffs) {
+        if (!s->IsTitleStaff()) {
+            staff = s.get();
+            break;
+        }
+    }
+    ASSERT_NE(staff, nullptr);
+    const std::filesystem::path before = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+    ASSERT_EQ(staff->m_instrument, 1) << "the pipes play the sample that moves";
+    const std::string pipes = PlayedSample(before, staff->m_instrument);
+    const uint32_t options = staff->m_options;
+
+    view->View().SelectStaffAt(view->View().LogicalToDevice(Point(staff->m_rect.left + 20, staff->m_rect.top - 20)));
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindStaffs);
+    testing::Properties(*view, [](QDialog& dialog) {
+        auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        auto* page = ShowPage<FormatOptionsPage>(*sheet, "Format Options");
+        ASSERT_NE(page, nullptr);
+        QCheckBox* numbers = page->FlagBox(0x10);  // Print bar numbers
+        QTest::mouseClick(numbers, Qt::LeftButton, {}, QPoint(8, numbers->height() / 2));
+    });
+    ASSERT_NE(staff->m_options, options) << "the sheet changed the staff";
+
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [](TreePropertySheet& sheet) {
+        return MoveFirstSampleLast(sheet) != nullptr ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
+    });
+    const std::filesystem::path after =
+        h.store.GetString(AppSettings::kRegistrySection, "SampleFile").value_or(before.string());
+    ASSERT_NE(after, before);
+    ASSERT_EQ(PlayedSample(after, staff->m_instrument), pipes);
+
+    view->activateWindow();
+    QTest::keyClick(view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(staff->m_options, options) << "Ctrl+Z undid the sheet";
+    EXPECT_EQ(PlayedSample(after, staff->m_instrument), pipes);
+    for (const auto& bar : staff->m_bars) EXPECT_EQ(PlayedSample(after, bar->m_instrument), pipes);
 }
 
 // The metronome plays a sample of the library by number too. With the

@@ -17,6 +17,7 @@
 #include "formats/musicxml/MusicXmlExporter.h"
 #include "formats/musicxml/MusicXmlFormat.h"
 #include "formats/musicxml/MusicXmlImporter.h"
+#include "formats/musicxml/MusicXmlText.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/DocumentDefaults.h"
@@ -647,6 +648,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BandLayoutCase{"DrumBand", DrumBand}, BandLayoutCase{"BandWithTitles", BandWithTitles},
                       BandLayoutCase{"PipesWithOneLineTaller", PipesWithOneLineTaller}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Replaces the text of every staff-height remark of a file the program
+// wrote (the text after the mark) by text; "" takes the remarks out.
+std::string WithStaffHeightRemarks(std::string xml, const std::string& text) {
+    const std::string open = std::string("<!--") + MusicXmlText::kStaffHeightMark;
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
+        const size_t end = xml.find("-->", at) + 3;
+        const std::string remark = text.empty() ? "" : open + " " + text + "-->";
+        xml.replace(at, end - at, remark);
+        at += remark.empty() ? 0 : remark.size();
+    }
+    return xml;
+}
+
+// A staff-height remark that gives no height a staff can have (not a
+// number, negative, past what a page holds, room above the lines higher
+// than the staff) reads as no remark: the score comes back as a file
+// without the remarks does, every staff where that puts it.
+TEST(BandDistances, AStaffHeightRemarkNoStaffCanHaveIsPassedOver) {
+    auto band = PipesLowDrumsHigh();
+    const std::string xml = LaidOutAndWritten(*band);
+    ASSERT_NE(xml.find(MusicXmlText::kStaffHeightMark), std::string::npos);
+    const auto placesReading = [](const std::string& text) {
+        auto copy = NewDocument();
+        EXPECT_TRUE(MusicXmlFormat::Import(*copy, text, MusicXmlImportOptions{}).Ok());
+        PrintPreparation(*copy).Prepare(measuring);
+        return PlacesOf(*copy);
+    };
+    const BandPlaces without = placesReading(WithStaffHeightRemarks(xml, ""));
+    const BandPlaces with = placesReading(xml);
+    ASSERT_NE(with.heights, without.heights) << "the remarks give the staffs their heights";
+    for (const char* remark : {"high", "-200 0", "1e9 0", "nan 0", "200 250", "200", " "}) {
+        SCOPED_TRACE(std::string("remark \"") + remark + "\"");
+        const BandPlaces read = placesReading(WithStaffHeightRemarks(xml, remark));
+        EXPECT_EQ(read.heights, without.heights);
+        EXPECT_EQ(read.gaps, without.gaps);
+    }
+}
 
 // The MusicXML suite's percussion file: a timpani part and two percussion
 // parts of two measures. The percussion parts come back as drum staffs

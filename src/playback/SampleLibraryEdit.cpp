@@ -127,10 +127,7 @@ bool SampleLibraryEdit::Write(const std::filesystem::path& path, std::string* er
     // Where each sample of the file the list came from stands in the new
     // one (0: deleted), for the scores that play them by number.
     m_renumbered.assign(static_cast<std::size_t>(m_fileCount) + 1, 0);
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const int source = m_items[i].source;
-        if (source > 0 && source <= m_fileCount) m_renumbered[static_cast<std::size_t>(source)] = static_cast<int>(i) + 1;
-    }
+    for (int n = 1; n <= m_fileCount; ++n) m_renumbered[static_cast<std::size_t>(n)] = NumberOf(n);
     // The list now describes the new file, sample by sample.
     for (std::size_t i = 0; i < m_items.size(); ++i) m_items[i].source = static_cast<int>(i) + 1;
     m_fileCount = Count();
@@ -218,6 +215,19 @@ std::vector<std::string> SampleLibraryEdit::Descriptions() const {
     std::vector<std::string> texts;
     for (const Item& item : m_items) texts.push_back(item.type + "\t" + item.description);
     return texts;
+}
+
+int SampleLibraryEdit::NumberOf(int source) const {
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].source == source) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::vector<int> SampleLibraryEdit::NumbersSince(const std::vector<Item>& before) const {
+    std::vector<int> numbers(before.size() + 1, 0);
+    for (std::size_t n = 0; n < before.size(); ++n) numbers[n + 1] = NumberOf(before[n].source);
+    return numbers;
 }
 
 bool SampleLibraryEdit::Renumbers() const {

@@ -61,6 +61,10 @@ public:
     const std::vector<int>& Renumbered() const { return m_renumbered; }
     // Whether the last save moved or deleted a sample of that file.
     bool Renumbers() const;
+    // For each sample of an earlier state of the list (1-based, the list
+    // since neither loaded nor saved), its number in the list now, 0 when
+    // it was deleted (index 0 is unused).
+    std::vector<int> NumbersSince(const std::vector<Item>& before) const;
     const WaveFormat& Format() const { return m_format; }
     // "22050Hz · 16-Bit · Mono"; empty for an empty list.
     std::string FormatLine() const;
@@ -75,6 +79,8 @@ public:
     static std::string TypeName(int kind);
 
 private:
+    // The number (1-based) of the item that came from source; 0 when none did.
+    int NumberOf(int source) const;
     bool Write(const std::filesystem::path& path, std::string* error);
     bool ReadRecords(std::vector<SampleRecord>& records, std::string* error) const;
 

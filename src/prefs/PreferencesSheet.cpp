@@ -6,6 +6,7 @@
 #include "prefs/HeadingsPage.h"
 #include "prefs/OptionPages.h"
 #include "prefs/TreePropertySheet.h"
+#include "score/document/SampleRenumbering.h"
 #include "settings/AppSettings.h"
 
 namespace vantra {
@@ -69,6 +70,13 @@ bool PreferencesSheet::Run() {
 void PreferencesSheet::SetDefaultSample(int index) {
     m_values.sound.defaultSample = index;
     m_scoreKind = ScoreKindOfSample(m_settings.Fields().m_sampleNames, index);
+}
+
+void PreferencesSheet::RenumberSamples(const std::vector<int>& numbers, int fallback) {
+    SoundPageValues& sound = m_values.sound;
+    SetDefaultSample(RenumberedSample(sound.defaultSample + 1, numbers, fallback) - 1);
+    // No metronome sample (-1) stays none.
+    if (sound.metronomeSample >= 0) sound.metronomeSample = RenumberedSample(sound.metronomeSample + 1, numbers, fallback) - 1;
 }
 
 void PreferencesSheet::Apply() {

@@ -51,6 +51,10 @@ public:
     const PreferencesValues& Values() const { return m_values; }
     // Another page chose the default sample: the Sound page shows it.
     void SetDefaultSample(int index);
+    // The samples were renumbered (numbers: each old number's new one, 0
+    // for a deleted sample, which gives way to fallback): the Sound page's
+    // default and metronome samples stay on the samples they named.
+    void RenumberSamples(const std::vector<int>& numbers, int fallback);
 
 private:
     void BuildPages();

@@ -55,6 +55,7 @@ namespace vantra {
 namespace {
 
 constexpr int kSettingDefaultSample = 111;
+constexpr int kSettingMetronomeSample = 297;  // the sample's number, 0 for none
 constexpr const char* kNoSoundDevice = "No sound device could be opened: playback runs silently.";
 
 // Whether ALSA's default device takes CD-quality sound; nothing stays open.
@@ -735,13 +736,31 @@ SamplesPage* VantraApp::MakeSamplesPage(QWidget* parent) {
         ConfigurePlayback();
         UpdateUi();
     });
-    // A staff plays the sample it played before the list was reordered.
+    // A staff plays the sample it played before the list was reordered,
+    // and so do an undone edit and the metronome.
     connect(page, &SamplesPage::samplesRenumbered, this, [this](const std::vector<int>& numbers, int fallback) {
         bool changed = false;
         for (AppDocument* doc : Documents()) {
-            if (CVantraDoc* score = doc->Score()) changed = RenumberSamples(*score, numbers, fallback) || changed;
+            CVantraDoc* score = doc->Score();
+            if (score == nullptr) continue;
+            changed = RenumberSamples(*score, numbers, fallback) || changed;
+            // What the score's undo and redo histories put back plays the
+            // same samples too; its windows share one history.
+            std::set<EditHistory*> histories;
+            for (ChildFrame* frame : FramesOf(doc)) {
+                if (ScoreViewWidget* view = frame->ScoreView(); view != nullptr && view->View().History())
+                    histories.insert(view->View().History().get());
+            }
+            for (EditHistory* history : histories) RenumberSamples(*history, numbers, fallback);
         }
         if (changed) RefreshViewState();
+        ConfigSettingsTable& table = m_settings.Settings();
+        const int metronome = table.GetSettingInt(kSettingMetronomeSample);
+        const int now = RenumberedSample(metronome, numbers, fallback);
+        if (now != metronome) {
+            table.SetSettingInt(kSettingMetronomeSample, now, 0);
+            m_settings.SaveConfiguration(true);
+        }
     });
     connect(page, &SamplesPage::defaultChanged, this, [this](int index) {
         m_settings.Settings().SetSettingInt(kSettingDefaultSample, index, 0);

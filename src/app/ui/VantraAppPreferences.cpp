@@ -90,6 +90,10 @@ void VantraApp::OnPreferences() {
     });
     // A default sample chosen on the Samples page is the Sound page's too.
     connect(samples, &SamplesPage::defaultChanged, &sheet.Sheet(), [&sheet](int index) { sheet.SetDefaultSample(index); });
+    // The Sound page's samples are chosen by their places in the Samples
+    // page's list: they follow its rows as they move.
+    connect(samples, &SamplesPage::rowsRenumbered, &sheet.Sheet(),
+            [&sheet](const std::vector<int>& numbers, int fallback) { sheet.RenumberSamples(numbers, fallback); });
     sheet.Run();
     m_frame->ApplyMenuTheme(m_settings.Fields().m_nMenuStyle);
     if (ChildFrame* frame = m_frame->Documents()->ActiveFrame()) frame->setFocus();

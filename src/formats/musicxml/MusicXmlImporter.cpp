@@ -446,6 +446,7 @@ void MusicXmlImporter::FinishEmptyMeasure(bool hasContent) {
 }
 
 void MusicXmlImporter::ReadPrint(pugi::xml_node print) {
+    if (!m_s.options.useDefaults) m_distances.ReadStaffHeight(print.child("system-layout"), m_s);
     // A part played with the first breaks its lines where the first does.
     if (m_bandPart) {
         m_s.staffColour = m_s.doc.m_staffFonts[CStaff::kFontStaff].colour;
@@ -883,6 +884,7 @@ std::unique_ptr<CStaff> MusicXmlImporter::BuildStaff(int top) {
     staff.m_beats = format.beats;
     staff.m_beatUnit = format.beatUnit;
     staff.SetPartIndex(m_s.partIndex);
+    m_distances.TakeStaff(staff);
     if (m_s.fifths >= 0 && m_s.fifths <= 7 && staff.GetKind() != CStaff::kKindDrum) {
         staff.SetKeySignature(m_s.fifths);
         first->SetKeySignature(m_s.fifths);

@@ -51,6 +51,15 @@ int MusicXmlPageGeometry::LineSpace(const CStaff& staff) const {
     return r.top - r.bottom;
 }
 
+double MusicXmlPageGeometry::OwnHeight(const CStaff& staff) const {
+    if (staff.m_lineSpace > 0.0f) return static_cast<double>(staff.m_lineSpace) / static_cast<double>(m_zoom);
+    return LineSpace(staff);
+}
+
+double MusicXmlPageGeometry::RoomAboveLines(const CStaff& staff) const {
+    return static_cast<double>(staff.m_minSpaceAbove) / static_cast<double>(m_zoom);
+}
+
 // The bar drawing stands the bottom line on the staff's clamped centre,
 // moved by whole line gaps (a twentieth of the music font's cell), at the
 // document's zoom.

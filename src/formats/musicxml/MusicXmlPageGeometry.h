@@ -33,6 +33,12 @@ public:
     const StaffPlace& Of(const CStaff& staff) const;
     // The height of the staff (its line space) at the paper's scale.
     int LineSpace(const CStaff& staff) const;
+    // The height the staff is given (its line spacing, unrounded) at the
+    // paper's scale; a staff without one, the height it has.
+    double OwnHeight(const CStaff& staff) const;
+    // The least room the staff keeps above its staff lines, at the paper's
+    // scale.
+    double RoomAboveLines(const CStaff& staff) const;
     // How far below the staff's top its top staff line is drawn, at the
     // paper's scale, for staff lines linesHeight apart from top to bottom
     // (the staff lines need not stand in the middle of the staff).

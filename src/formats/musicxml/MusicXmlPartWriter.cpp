@@ -133,6 +133,22 @@ int MusicXmlPartWriter::GridOf(const std::vector<const CStaff*>& staffs) {
     return grid;
 }
 
+// Whether every music staff is as high as the first and keeps as much room
+// above its lines (within the rounding of a unit): then the distances
+// between the systems say how high they are.
+bool MusicXmlPartWriter::EquallyHigh(const std::map<int, std::vector<const CStaff*>>& staffsOfIndex) const {
+    const CStaff* first = nullptr;
+    for (const auto& [index, staffs] : staffsOfIndex) {
+        for (const CStaff* staff : staffs) {
+            if (first == nullptr) first = staff;
+            if (std::abs(m_page.OwnHeight(*staff) - m_page.OwnHeight(*first)) > 0.5 ||
+                std::abs(m_page.RoomAboveLines(*staff) - m_page.RoomAboveLines(*first)) > 0.5)
+                return false;
+        }
+    }
+    return true;
+}
+
 void MusicXmlPartWriter::Write(pugi::xml_node root) {
     pugi::xml_node partList = root.append_child("part-list");
     pugi::xml_node group = partList.append_child("part-group");
@@ -145,6 +161,7 @@ void MusicXmlPartWriter::Write(pugi::xml_node root) {
         if (!staff->IsTitleStaff()) staffsOfIndex[staff->GetPartIndex()].push_back(staff.get());
     }
     for (const auto& [index, staffs] : staffsOfIndex) m_gridOfIndex[index] = GridOf(staffs);
+    m_writeStaffHeights = staffsOfIndex.size() > 1 || !EquallyHigh(staffsOfIndex);
     FindOthersForwardRepeats();
     FindTunesWithoutRepeats();
 
@@ -1128,6 +1145,14 @@ void MusicXmlPartWriter::WriteSystemLayout(pugi::xml_node print, int measureNumb
         }
         const std::string comment = std::string(MusicXmlText::kSystemDistanceMark) + " " +
                                     FormatTenths(m_headings.UnitsToTenths(total)) + heights;
+        layout.append_child(pugi::node_comment).set_value(comment.c_str());
+    }
+    // The staff's own height and the room it keeps above its lines (which
+    // place the lines in it), where the distances cannot tell them.
+    if (m_writeStaffHeights) {
+        const std::string comment = std::string(MusicXmlText::kStaffHeightMark) + " " +
+                                    FormatTenths(m_headings.UnitsToTenths(m_page.OwnHeight(staff))) + " " +
+                                    FormatTenths(m_headings.UnitsToTenths(m_page.RoomAboveLines(staff)));
         layout.append_child(pugi::node_comment).set_value(comment.c_str());
     }
     const double linesTop = m_page.LinesTop(staff, h);

@@ -41,6 +41,7 @@ public:
     // The duration grid of a part: 1 times the smallest common multiple of
     // the tuplet note counts of its notes.
     static int GridOf(const std::vector<const CStaff*>& staffs);
+    bool EquallyHigh(const std::map<int, std::vector<const CStaff*>>& staffsOfIndex) const;
 
 private:
     struct Part {
@@ -173,6 +174,7 @@ private:
     std::map<const CBar*, std::vector<pugi::xml_node>> m_measuresOf;
     std::optional<int> m_firstNumber;  // the number of the first part's first measure, once written
     bool m_staffDistanceWritten = false;
+    bool m_writeStaffHeights = false;  // each system's layout gives its staff's height
     std::optional<int> m_catchUp;  // the number of the first measure of the first part's line written last
     int m_currentPage = 1;
     bool m_pageViewWritten = false;

@@ -8,6 +8,7 @@
 
 #include "formats/musicxml/MusicXmlImportState.h"
 #include "formats/musicxml/MusicXmlText.h"
+#include "formats/musicxml/MusicXmlValues.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CStaff.h"
@@ -38,6 +39,22 @@ double Height(const CStaff& staff) {
     return staff.m_lineSpace > 0.0f ? staff.m_lineSpace : staff.m_rect.top - staff.m_rect.bottom;
 }
 
+// The text after the mark of the program's remark of that mark among the
+// node's children (the last, when several); null when there is none.
+const char* Remark(pugi::xml_node node, const char* mark) {
+    const char* found = nullptr;
+    const size_t length = std::strlen(mark);
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_comment && std::strncmp(child.value(), mark, length) == 0)
+            found = child.value() + length;
+    }
+    return found;
+}
+
+// The heights the staff properties allow a staff: 0.5 to 300 mm.
+constexpr double kLeastStaffHeight = 5.0;
+constexpr double kMostStaffHeight = 3000.0;
+
 void SetHeight(CStaff& staff, double height) {
     staff.m_lineSpace = static_cast<float>(height);
     staff.m_rect.bottom = static_cast<int>(static_cast<float>(staff.m_rect.top) - staff.m_lineSpace);
@@ -55,16 +72,33 @@ void MusicXmlStaffDistances::ReadSystem(pugi::xml_node layout, const MusicXmlImp
     if (!distance) return;
     // The program's remark gives the height of the title staffs between
     // first.
-    double titles = 0.0;
-    const size_t markLength = std::strlen(MusicXmlText::kSystemDistanceMark);
-    for (pugi::xml_node child : layout.children()) {
-        if (child.type() == pugi::node_comment &&
-            std::strncmp(child.value(), MusicXmlText::kSystemDistanceMark, markLength) == 0) {
-            titles = std::atof(child.value() + markLength);
-        }
-    }
+    const char* remark = Remark(layout, MusicXmlText::kSystemDistanceMark);
+    const double titles = remark != nullptr ? std::atof(remark) : 0.0;
     const int music = *distance - s.TenthsToUnits(std::isfinite(titles) ? std::max(titles, 0.0) : 0.0);
     if (music >= 0) m_systemDistances.push_back(music);
+}
+
+void MusicXmlStaffDistances::ReadStaffHeight(pugi::xml_node layout, const MusicXmlImportState& s) {
+    m_pending.reset();
+    const char* remark = Remark(layout, MusicXmlText::kStaffHeightMark);
+    if (remark == nullptr || s.tenths <= 0.0) return;
+    const std::vector<std::string> fields = text::Split(text::Trim(remark), ' ');
+    const auto units = [&](size_t i) -> std::optional<double> {
+        const std::optional<double> tenths = i < fields.size() ? DecimalNumber(fields[i]) : std::nullopt;
+        if (!tenths) return std::nullopt;
+        return *tenths / s.tenths * s.millimeters * 10.0;
+    };
+    // A height no staff can have is not taken, nor room above the lines
+    // outside the staff: the staff keeps what it is made with.
+    const std::optional<double> height = units(0), room = units(1);
+    if (!height || *height < kLeastStaffHeight || *height > kMostStaffHeight) return;
+    if (!room || *room < 0.0 || *room > *height) return;
+    m_pending = Given{*height, *room};
+}
+
+void MusicXmlStaffDistances::TakeStaff(const CStaff& staff) {
+    if (m_pending) m_given[&staff] = *m_pending;
+    m_pending.reset();
 }
 
 // The height the staffs of a score of one part had, when every system
@@ -92,10 +126,17 @@ void MusicXmlStaffDistances::Apply(CVantraDoc& doc, int linesHeight) const {
             previous = nullptr;
             continue;
         }
+        const int made = staff.m_rect.top - staff.m_rect.bottom;
+        if (auto given = m_given.find(&staff); given != m_given.end()) {
+            SetHeight(staff, given->second.height * zoom);
+            staff.m_minSpaceAbove = static_cast<float>(given->second.roomAbove * zoom);
+            shift += staff.m_rect.top - staff.m_rect.bottom - made;
+            previous = &staff;
+            continue;
+        }
         // The staff lines stand in the staff's middle only to within a gap
         // of the drawing's: a staff less than half a staff space off the
         // height the distances give is as high as the file's was.
-        const int made = staff.m_rect.top - staff.m_rect.bottom;
         if (fileHeight && std::abs(made / zoom - *fileHeight) > linesHeight / 8.0) {
             SetHeight(staff, *fileHeight * zoom);
             shift += staff.m_rect.top - staff.m_rect.bottom - made;

@@ -58,6 +58,12 @@ struct MusicXmlText {
     // staffs that stand before the system, then the height of each; a title
     // staff without a text (no words stand for it) has its height negated.
     static constexpr const char* kSystemDistanceMark = "Vantra-system-distance";
+    // The comment in a system's layout giving the height of the part's
+    // staff that starts there and the least room it keeps above its staff
+    // lines, in tenths, in a score whose distances alone cannot tell its
+    // staffs' heights apart (a band: staffs of several parts in a system;
+    // staffs of differing heights).
+    static constexpr const char* kStaffHeightMark = "Vantra-staff-height";
     static constexpr const char* kMarkerList =
         "Vantra Page Header|Vantra Page Footer|Vantra Tune Title|Vantra Tune Category|Vantra Tune Composer|";
 

@@ -110,6 +110,28 @@ TEST_F(SampleLibraryEditTest, ASaveTellsTheNewNumberOfEverySampleOfTheFileBefore
     EXPECT_EQ(edit.Renumbered(), (std::vector<int>{0, 2, 1, 3}));
 }
 
+// Before any save, the list tells where each row of an earlier state of it
+// stands now, counting samples added since and forgetting deleted ones, so
+// that a choice of sample by its row can follow; after a save, from the
+// list as saved.
+TEST_F(SampleLibraryEditTest, TheListTellsWhereTheRowsOfAnEarlierStateStandNow) {
+    WriteWave(folder.File("bell.wav"), WaveFormat::Pcm(11025, 1, 16), 400);
+    const std::vector<SampleLibraryEdit::Item> loaded = edit.Items();
+    ASSERT_TRUE(edit.AddFromWave("Other", "Bell", folder.File("bell.wav"), &error)) << error;
+    EXPECT_EQ(edit.NumbersSince(loaded), (std::vector<int>{0, 1, 2, 3})) << "a sample added at the end";
+    const std::vector<SampleLibraryEdit::Item> added = edit.Items();
+    edit.MoveUp(3);
+    edit.MoveUp(2);
+    edit.Remove(0);
+    // Now: Bell, Drums, Metronome.
+    EXPECT_EQ(edit.NumbersSince(added), (std::vector<int>{0, 0, 2, 3, 1}));
+    EXPECT_EQ(edit.NumbersSince(loaded), (std::vector<int>{0, 0, 2, 3}));
+    ASSERT_TRUE(edit.SaveAs(folder.File("mine.mpl"), &error)) << error;
+    const std::vector<SampleLibraryEdit::Item> saved = edit.Items();
+    edit.MoveDown(0);
+    EXPECT_EQ(edit.NumbersSince(saved), (std::vector<int>{0, 2, 1, 3}));
+}
+
 TEST_F(SampleLibraryEditTest, SavingTheProgramsLibraryWritesACopyForTheUserAndKeepsTheOriginal) {
     const std::string original = ReadBytes(program / "Vantra3.mpl");
     edit.MoveDown(0);

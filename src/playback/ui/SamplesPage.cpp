@@ -93,6 +93,7 @@ SamplesPage::SamplesPage(Context context, QWidget* parent)
 int SamplesPage::CurrentIndex() const { return m_list->CurrentRow(); }
 
 void SamplesPage::Fill(int select) {
+    m_listed = m_library.Items();
     ListBoxModel& rows = m_list->Model();
     rows.Clear();
     for (const SampleLibraryEdit::Item& item : m_library.Items()) {
@@ -176,7 +177,19 @@ void SamplesPage::OnListNotice(const ListBoxNotice& notice) {
     }
     MarkDefault();
     UpdateStatus();
+    FollowRows();
     emit edited();
+}
+
+void SamplesPage::FollowRows() {
+    const std::vector<int> numbers = m_library.NumbersSince(m_listed);
+    m_listed = m_library.Items();
+    for (std::size_t n = 1; n < numbers.size(); ++n) {
+        if (numbers[n] != static_cast<int>(n)) {
+            emit rowsRenumbered(numbers, m_library.DefaultSample() + 1);
+            return;
+        }
+    }
 }
 
 void SamplesPage::AddDescribedRow(int row) {

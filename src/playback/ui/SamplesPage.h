@@ -84,6 +84,11 @@ signals:
     // deleted sample, whose staffs play fallback (the default sample's
     // number) instead. The scores that play samples by number follow.
     void samplesRenumbered(const std::vector<int>& numbers, int fallback);
+    // Rows of the list were moved or deleted (nothing saved yet): numbers
+    // gives each row's earlier number (1-based) its number now, 0 for a
+    // deleted row, whose choosers take fallback (the default sample's
+    // number). A sample chosen by its place in the list follows.
+    void rowsRenumbered(const std::vector<int>& numbers, int fallback);
 
 protected:
     // The page in a window of its own asks before its window closes.
@@ -101,11 +106,14 @@ private:
     void AddDescribedRow(int row);
     // Shows the default sample bold after the list's own rows moved.
     void MarkDefault();
+    // Tells rowsRenumbered when the last edit moved or deleted rows.
+    void FollowRows();
     int CurrentIndex() const;
     void Tell(const std::string& text);
 
     Context m_context;
     SampleLibraryEdit m_library;
+    std::vector<SampleLibraryEdit::Item> m_listed;  // the list as rowsRenumbered last told it
     ListBoxEx* m_list = nullptr;
     ListBoxButtonStrip* m_strip = nullptr;
     QLabel* m_status = nullptr;

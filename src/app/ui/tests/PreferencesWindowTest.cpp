@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -46,6 +47,7 @@
 #include "prefs/FormatPage.h"
 #include "prefs/NewTimeSignatureDialog.h"
 #include "prefs/HeadingsPage.h"
+#include "prefs/OptionPages.h"
 #include "prefs/TreePropertySheet.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
@@ -54,6 +56,7 @@
 #include "settings/ConfigSettingsTable.h"
 #include "platform/qt/tests/EventWaits.h"
 #include "view/ui/ScoreViewWidget.h"
+#include "view/CVantraView.h"
 #include "view/ui/ShortcutPanelsWidget.h"
 
 namespace vantra {
@@ -220,6 +223,21 @@ std::string PlayedSample(const std::filesystem::path& path, int number) {
     return sample.GetDescription();
 }
 
+// Shows the Samples page of the sheet and moves the first of its three
+// samples to the end with Alt+Down; null when the sheet has no such page.
+SamplesPage* MoveFirstSampleLast(TreePropertySheet& sheet) {
+    auto* hosted = ShowPage<HostedPage>(sheet, "Samples");
+    auto* samples = hosted != nullptr ? qobject_cast<SamplesPage*>(hosted->Content()) : nullptr;
+    EXPECT_NE(samples, nullptr);
+    if (samples == nullptr) return nullptr;
+    ListBoxEx* list = samples->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    return samples;
+}
+
 // A score's staffs play samples of the library by number. The first sample
 // moved to the end of the Samples page with Alt+Down and OK: every staff and
 // bar plays the sample it played before, read by the playback from the
@@ -260,15 +278,8 @@ TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageStillPlayForTheSameS
 
     std::vector<std::string> order;
     WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
-        auto* hosted = ShowPage<HostedPage>(sheet, "Samples");
-        auto* samples = hosted != nullptr ? qobject_cast<SamplesPage*>(hosted->Content()) : nullptr;
-        EXPECT_NE(samples, nullptr);
+        SamplesPage* samples = MoveFirstSampleLast(sheet);
         if (samples == nullptr) return QDialogButtonBox::Cancel;
-        ListBoxEx* list = samples->List();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
-        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         for (const auto& item : samples->Library().Items()) order.push_back(item.description);
         return QDialogButtonBox::Ok;
     });
@@ -279,6 +290,131 @@ TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageStillPlayForTheSameS
     ASSERT_EQ(PlayedSample(after, 3), PlayedSample(before, 1)) << "the first sample is the last now";
     EXPECT_EQ(playedNow(after), played);
     EXPECT_TRUE(score.IsModified()) << "the score is saved with the new numbers";
+}
+
+// An edit of a staff undone after the samples were reordered gives the
+// staff back as it was, playing the sample it played: the first pipe staff
+// of the band, given bar numbers on its Staff Properties sheet (the undo
+// history keeps the staff as it stood), the first sample moved to the end
+// of the Samples page, then Ctrl+Z. Before, the history kept the old
+// number: the pipes came back playing the drums.
+TEST(PreferencesWindowTest, AStaffEditUndoneAfterTheSamplesWereReorderedPlaysTheSameSample) {
+    AppHarness h;
+    ASSERT_TRUE(h.Start({}));
+    testing::ShowActiveMainWindow(h);
+    AppDocument* doc = h.App().OpenDocumentFile(std::string(VANTRA_SOURCE_DIR) + "/tools/render/tests/data/band-march-2-4.vt3");
+    ASSERT_NE(doc, nullptr);
+    ScoreViewWidget* view = testing::ActiveScoreView(h);
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    CStaff* staff = nullptr;
+    for (const auto& s : doc->Score()->m_staffs) {
+        if (!s->IsTitleStaff()) {
+            staff = s.get();
+            break;
+        }
+    }
+    ASSERT_NE(staff, nullptr);
+    const std::filesystem::path before = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+    ASSERT_EQ(staff->m_instrument, 1) << "the pipes play the sample that moves";
+    const std::string pipes = PlayedSample(before, staff->m_instrument);
+    const uint32_t options = staff->m_options;
+
+    view->View().SelectStaffAt(view->View().LogicalToDevice(Point(staff->m_rect.left + 20, staff->m_rect.top - 20)));
+    ASSERT_EQ(view->View().Selection().kind, CVantraView::kKindStaffs);
+    testing::Properties(*view, [](QDialog& dialog) {
+        auto* sheet = qobject_cast<TreePropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        auto* page = ShowPage<FormatOptionsPage>(*sheet, "Format Options");
+        ASSERT_NE(page, nullptr);
+        QCheckBox* numbers = page->FlagBox(0x10);  // Print bar numbers
+        QTest::mouseClick(numbers, Qt::LeftButton, {}, QPoint(8, numbers->height() / 2));
+    });
+    ASSERT_NE(staff->m_options, options) << "the sheet changed the staff";
+
+    WithSheet(h.App().Router().Action(appcmd::kPreferences), [](TreePropertySheet& sheet) {
+        return MoveFirstSampleLast(sheet) != nullptr ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel;
+    });
+    const std::filesystem::path after =
+        h.store.GetString(AppSettings::kRegistrySection, "SampleFile").value_or(before.string());
+    ASSERT_NE(after, before);
+    ASSERT_EQ(PlayedSample(after, staff->m_instrument), pipes);
+
+    view->activateWindow();
+    QTest::keyClick(view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(staff->m_options, options) << "Ctrl+Z undid the sheet";
+    EXPECT_EQ(PlayedSample(after, staff->m_instrument), pipes);
+    for (const auto& bar : staff->m_bars) EXPECT_EQ(PlayedSample(after, bar->m_instrument), pipes);
+}
+
+// The metronome plays a sample of the library by number too. With the
+// metronome on its own sample, the first sample is moved to the end of the
+// Samples page (in Preferences, then OK; in Preferences with a look at the
+// Sound page before OK; in the Samples window, saved as it closes): the
+// next playback's metronome, loaded by the playback's own loader from the
+// library saved, is the sample it was, and the Sound page shows that
+// sample. Before, the metronome kept its number and played the drums.
+TEST(PreferencesWindowTest, SamplesReorderedOnTheSamplesPageLeaveTheMetronomeOnItsSample) {
+    enum class Way { PreferencesOk, PreferencesSoundPageSeen, SamplesWindow };
+    for (const Way way : {Way::PreferencesOk, Way::PreferencesSoundPageSeen, Way::SamplesWindow}) {
+        SCOPED_TRACE(way == Way::PreferencesOk              ? "Preferences, OK"
+                     : way == Way::PreferencesSoundPageSeen ? "Preferences, the Sound page seen, OK"
+                                                            : "the Samples window");
+        AppHarness h;
+        // The metronome on, on the library's third sample; strict tempo and
+        // a bar's lead-in, as the Sound page asks for a metronome.
+        h.settings = {{117, "1"}, {115, "2"}, {296, "1"}, {297, "3"}};
+        ASSERT_TRUE(h.Start({}));
+        const std::filesystem::path before = std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl";
+        const std::string metronome = PlayedSample(before, 3);
+        ASSERT_NE(metronome, PlayedSample(before, 1));
+        ASSERT_NE(h.App().OpenDocumentFile(std::string(VANTRA_SOURCE_DIR) + "/tools/render/tests/data/band-march-2-4.vt3"),
+                  nullptr);
+
+        std::string shownOnSoundPage;
+        if (way == Way::SamplesWindow) {
+            ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kSampleLibrary));
+            SamplesPage* page = h.App().SamplesWindow();
+            ASSERT_NE(page, nullptr);
+            ListBoxEx* list = page->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(0).center());
+            QTest::mouseClick(page->Strip()->GetButton(kListMovedDown), Qt::LeftButton);
+            QTest::mouseClick(page->Strip()->GetButton(kListMovedDown), Qt::LeftButton);
+            ASSERT_EQ(list->GetItemText(2, 0), "Pipes");
+            // Closed by the window system, the changes saved when asked.
+            h.ui.QueueAnswer(IDYES);
+            QCloseEvent close;
+            QApplication::sendEvent(page->windowHandle(), &close);
+            QApplication::processEvents();
+            EXPECT_TRUE(close.isAccepted());
+        } else {
+            WithSheet(h.App().Router().Action(appcmd::kPreferences), [&](TreePropertySheet& sheet) {
+                if (MoveFirstSampleLast(sheet) == nullptr) return QDialogButtonBox::Cancel;
+                if (way == Way::PreferencesSoundPageSeen) {
+                    auto* sound = ShowPage<SoundPage>(sheet, "Sound");
+                    EXPECT_NE(sound, nullptr);
+                    if (sound != nullptr) shownOnSoundPage = sound->MetronomeSampleBox()->currentText().toStdString();
+                }
+                return QDialogButtonBox::Ok;
+            });
+        }
+        const std::filesystem::path after =
+            h.store.GetString(AppSettings::kRegistrySection, "SampleFile").value_or(before.string());
+        ASSERT_NE(after, before) << "the reordered library is saved as the user's copy";
+        ASSERT_EQ(PlayedSample(after, 3), PlayedSample(before, 1)) << "the first sample is the last now";
+        if (way == Way::PreferencesSoundPageSeen) {
+            // The list names a sample by its description's text after the type.
+            const size_t tab = metronome.find('\t');
+            EXPECT_EQ(shownOnSoundPage, tab == std::string::npos ? metronome : metronome.substr(tab + 1))
+                << "the Sound page's metronome";
+        }
+
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kPlay));
+        ASSERT_EQ(h.playback.plays, 1);
+        EXPECT_TRUE(h.playback.lastOptions.metronome);
+        EXPECT_EQ(PlayedSample(after, h.playback.lastOptions.metronomeSample), metronome);
+    }
 }
 
 // Changes one value of a page as a user would: moves the first sample down

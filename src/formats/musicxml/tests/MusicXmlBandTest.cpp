@@ -15,10 +15,16 @@
 #include <pugixml.hpp>
 
 #include "formats/musicxml/MusicXmlExporter.h"
+#include "formats/musicxml/MusicXmlFormat.h"
 #include "formats/musicxml/MusicXmlImporter.h"
+#include "formats/musicxml/MusicXmlText.h"
 #include "formats/musicxml/tests/MusicXmlTestSupport.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/DocumentDefaults.h"
+#include "platform/RecordingSurface.h"
+#include "score/draw/PrintPreparation.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageLayoutFields.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
@@ -50,25 +56,21 @@ BarSpec Bar(std::vector<NoteSpec> notes, int line = CBar::kBarLineSingle) {
     return bar;
 }
 
-// A line of pipes and the drum staff under it as Insert > Drum Staffs under
-// the Pipes puts it there (its bars one for one with the line's, the first
-// showing the clef, played with the pipes as their second part), the taps
-// typed into its bars.
-void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
-                 const std::vector<std::vector<NoteSpec>>& taps, int beats = 2, int unit = 4) {
-    StaffSpec spec;
-    spec.bars = pipeBars;
-    spec.beats = beats;
-    spec.unit = unit;
-    CStaff* pipes = AddMusicStaff(doc, spec);
-    pipes->m_flags |= CStaff::kFlagContinuedByNext;
+// A drum staff under the last staff of the doc as Insert > Drum Staffs
+// under the Pipes puts it there (its bars one for one with the pipes'
+// line, the first showing the clef, played with the pipes as the given
+// part),
+// the taps typed into its bars.
+CStaff* AddDrumStaff(CVantraDoc& doc, const CStaff& pipes, int part, const std::vector<std::vector<NoteSpec>>& taps) {
+    CStaff* above = doc.m_staffs.GetTail();
+    above->m_flags |= CStaff::kFlagContinuedByNext;
     doc.m_defaultFormat.kind = CStaff::kKindDrum;
     doc.m_defaultFormat.key = 0;
     StaffBuildContext context = doc.MakeStaffBuildContext();
-    auto drums = std::make_unique<CStaff>(context, pipes->m_rect.bottom, 0);
+    auto drums = std::make_unique<CStaff>(context, above->m_rect.bottom, 0);
     drums->m_flags |= CStaff::kFlagContinuesGroup | CStaff::kFlagAlignBars | CStaff::kFlagManualFormat;
-    drums->SetPartIndex(1);
-    drums->MatchBarsOf(*pipes, 0);
+    drums->SetPartIndex(part);
+    drums->MatchBarsOf(pipes, 0);
     size_t index = 0;
     for (const auto& bar : drums->m_bars) {
         if (index >= taps.size()) break;
@@ -83,7 +85,18 @@ void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
         }
         ++index;
     }
-    doc.AddStaff(std::move(drums));
+    return doc.AddStaff(std::move(drums));
+}
+
+// A line of pipes and the drum staff under it.
+void AddBandLine(CVantraDoc& doc, const std::vector<BarSpec>& pipeBars,
+                 const std::vector<std::vector<NoteSpec>>& taps, int beats = 2, int unit = 4) {
+    StaffSpec spec;
+    spec.bars = pipeBars;
+    spec.beats = beats;
+    spec.unit = unit;
+    CStaff* pipes = AddMusicStaff(doc, spec);
+    AddDrumStaff(doc, *pipes, 1, taps);
 }
 
 // A strathspey's bar of pipes: dotted quavers and semiquavers with
@@ -213,14 +226,20 @@ std::unique_ptr<CVantraDoc> EmptyDrumsUnderRepeatedParts() {
 // The fixture band score of the drawing's tests: a 2/4 march on two lines,
 // its drums opening with a roll-in under the pipes' opening bar (their
 // clef, key, time and start repeat alone).
-std::unique_ptr<CVantraDoc> FixtureMarch() {
+// A new score of the program's own defaults, as a configured program
+// makes it.
+std::unique_ptr<CVantraDoc> ProgramDocument() {
     static ConfigSettingsTable settings;
     static TableSettingsReader reader{settings};
     static const DocumentDefaults defaults = DocumentDefaults::FromSettings(reader);
     RegisterScoreClasses();
     DocumentServices services;
     services.defaults = &defaults;
-    auto doc = std::make_unique<CVantraDoc>(services);
+    return std::make_unique<CVantraDoc>(services);
+}
+
+std::unique_ptr<CVantraDoc> FixtureMarch() {
+    auto doc = ProgramDocument();
     EXPECT_TRUE(doc->OnOpenDocument(std::filesystem::path(VANTRA_SOURCE_DIR) /
                                     "tools/render/tests/data/band-march-2-4.vt3"))
         << doc->LastError();
@@ -439,6 +458,233 @@ TEST(BandDistances, WrittenOutAndReadBackTheStaffsStandAsFarApart) {
     const std::vector<long> read = StaffHeights(*copy);
     ASSERT_EQ(read.size(), heights.size());
     for (size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], heights[i], 1) << "staff " << i;
+}
+
+// Sets a staff's line space (millimetres on paper) as the Staff Properties
+// sheet does: the staff takes it from the format applied to it, and the
+// staffs under it move with it.
+void SetLineSpace(CVantraDoc& doc, CStaff& staff, float millimetres) {
+    doc.m_defaultFormat.lineSpace = millimetres * doc.m_scaleY * 10.0f;
+    doc.m_defaultFormat.minSpaceAbove = staff.m_minSpaceAbove;
+    doc.m_defaultFormat.formatWord = staff.m_formatWord;
+    doc.m_formatApplyMask = PageLayout::kApplyLineSpace;
+    PageLayout(PageLayoutFields::Of(doc)).LayoutStaffs(&staff, staff.m_rect, staff.m_rect, 1, false, true, false);
+    doc.m_formatApplyMask = 0;
+}
+
+// Drags a staff's bottom edge as the mouse does: its height grows by ratio
+// and the staffs under it move.
+void DragHeight(CVantraDoc& doc, CStaff& staff, double ratio) {
+    const Rect old = staff.m_rect;
+    Rect now = old;
+    now.bottom = old.top - static_cast<int>(std::lround((old.top - old.bottom) * ratio));
+    PageLayout(PageLayoutFields::Of(doc)).LayoutStaffs(&staff, old, now, 1, true, false, false);
+}
+
+std::vector<CStaff*> MusicStaffs(CVantraDoc& doc) {
+    std::vector<CStaff*> staffs;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) staffs.push_back(staff.get());
+    }
+    return staffs;
+}
+
+// Two lines of a hornpipe's pipes with drums under them.
+std::unique_ptr<CVantraDoc> TwoBandLines() {
+    auto doc = NewDocument();
+    AddBandLine(*doc, HornpipeLine(false), HornpipeDrums());
+    AddBandLine(*doc, HornpipeLine(true), HornpipeDrums());
+    return doc;
+}
+
+// The pipes 22 mm high, the drums 34 mm, on every line.
+std::unique_ptr<CVantraDoc> PipesLowDrumsHigh() {
+    auto doc = TwoBandLines();
+    for (CStaff* staff : MusicStaffs(*doc)) SetLineSpace(*doc, *staff, staff->IsDrumStaff() ? 34.0f : 22.0f);
+    return doc;
+}
+
+// The second line's drums dragged half as high again, the first line's
+// pipes dragged to 0.85 of their height: the lines differ.
+std::unique_ptr<CVantraDoc> OneLineDraggedTaller() {
+    auto doc = TwoBandLines();
+    std::vector<CStaff*> staffs = MusicStaffs(*doc);
+    DragHeight(*doc, *staffs[3], 1.5);
+    DragHeight(*doc, *staffs[0], 0.85);
+    return doc;
+}
+
+// A drum band: the pipes with a snare, a tenor and a bass drum staff under
+// them (three drum parts), on two lines, each part its own height.
+std::unique_ptr<CVantraDoc> DrumBand() {
+    auto doc = NewDocument();
+    for (bool ends : {false, true}) {
+        StaffSpec spec;
+        spec.bars = HornpipeLine(ends);
+        CStaff* pipes = AddMusicStaff(*doc, spec);
+        for (int part = 1; part <= 3; ++part) AddDrumStaff(*doc, *pipes, part, HornpipeDrums());
+    }
+    const float heights[] = {26.0f, 31.5f, 19.0f, 23.0f};
+    size_t i = 0;
+    for (CStaff* staff : MusicStaffs(*doc)) SetLineSpace(*doc, *staff, heights[i++ % 4]);
+    return doc;
+}
+
+// A title staff over the band, another between its lines, the drums
+// higher than the pipes.
+std::unique_ptr<CVantraDoc> BandWithTitles() {
+    auto doc = NewDocument();
+    AddTitleStaff(*doc, "The Band's Hornpipe", "HORNPIPE", "Trad.");
+    AddBandLine(*doc, HornpipeLine(false), HornpipeDrums());
+    AddTitleStaff(*doc, "Second Part", "", "");
+    AddBandLine(*doc, HornpipeLine(true), HornpipeDrums());
+    for (CStaff* staff : MusicStaffs(*doc)) {
+        if (staff->IsDrumStaff()) SetLineSpace(*doc, *staff, 38.5f);
+    }
+    return doc;
+}
+
+// A tune of pipes alone on three lines, the middle one dragged taller: the
+// distances between its systems differ, and say no one height.
+std::unique_ptr<CVantraDoc> PipesWithOneLineTaller() {
+    auto doc = NewDocument();
+    for (bool ends : {false, false, true}) {
+        StaffSpec spec;
+        spec.bars = HornpipeLine(ends);
+        AddMusicStaff(*doc, spec);
+    }
+    DragHeight(*doc, *MusicStaffs(*doc)[1], 1.35);
+    return doc;
+}
+
+// Every distance a file gives between staffs, in the order written: the
+// defaults' staff distance, then each part's top-system and system
+// distances (the defaults' system distance is the reader's own spacing for
+// new staffs).
+std::vector<double> AllDistances(const std::string& xml) {
+    pugi::xml_document tree;
+    EXPECT_TRUE(tree.load_string(xml.c_str()));
+    std::vector<double> distances;
+    for (const pugi::xpath_node& d : tree.select_nodes(
+             "//staff-distance | //part//system-distance | //part//top-system-distance")) {
+        distances.push_back(d.node().text().as_double());
+    }
+    return distances;
+}
+
+struct BandPlaces {
+    std::vector<double> heights;  // each music staff's, on paper
+    std::vector<double> gaps;     // from each music staff's top up to the bottom of the one above, on paper
+};
+
+BandPlaces PlacesOf(CVantraDoc& doc) {
+    BandPlaces places;
+    const double zoom = doc.m_scaleY > 0.0f ? doc.m_scaleY : 1.0;
+    const CStaff* above = nullptr;
+    for (const CStaff* staff : MusicStaffs(doc)) {
+        places.heights.push_back((staff->m_rect.top - staff->m_rect.bottom) / zoom);
+        places.gaps.push_back(above != nullptr ? (above->m_rect.bottom - staff->m_rect.top) / zoom : 0.0);
+        above = staff;
+    }
+    return places;
+}
+
+// The score laid out for print, as the renderer lays out what it exports,
+// and written measured on a surface of fixed metrics.
+RecordingSurface measuring{SurfaceMapping::Metric(96.0, 96.0), true};
+std::string LaidOutAndWritten(CVantraDoc& doc) {
+    PrintPreparation(doc).Prepare(measuring);
+    MusicXmlExportOptions options = MusicXmlExportOptions::ForDocument(doc);
+    options.encodingDate = "2026-01-02";
+    options.measuring = &measuring;
+    return MusicXmlExporter::Write(doc, options);
+}
+
+struct BandLayoutCase {
+    const char* name;
+    std::unique_ptr<CVantraDoc> (*make)();
+};
+
+class BandLayoutRoundTrip : public ::testing::TestWithParam<BandLayoutCase> {};
+
+// A band score written out and read back has the staffs it had, each as
+// high and as far under the one above (within a unit, 0.1 mm, that the
+// zoom rounds),
+// whatever height the reader gives new staffs; written again, it gives the
+// same distances. Before, only the drums' height under the first line's
+// pipes was read back (the staff distance, taken as the pipes' height
+// given): pipes made lower or higher, a line whose staffs differ from the
+// others' and the drum parts after the first came back at the reader's
+// height.
+TEST_P(BandLayoutRoundTrip, StaffsComeBackAsHighAndWhereTheyWere) {
+    auto band = GetParam().make();
+    const std::string xml = LaidOutAndWritten(*band);
+    const BandPlaces original = PlacesOf(*band);
+    const std::vector<double> written = AllDistances(xml);
+    ASSERT_FALSE(written.empty());
+    for (const float reader : {1.0f, 0.7f, 1.4f}) {
+        SCOPED_TRACE("the reader's new staffs " + std::to_string(reader) + " times as high as the test default");
+        auto copy = NewDocument();
+        copy->m_defaultFormat.lineSpace *= reader;
+        ASSERT_TRUE(MusicXmlFormat::Import(*copy, xml, MusicXmlImportOptions{}).Ok());
+        PrintPreparation(*copy).Prepare(measuring);
+        const BandPlaces read = PlacesOf(*copy);
+        ASSERT_EQ(read.heights.size(), original.heights.size()) << DescribeBand(*copy);
+        for (size_t i = 0; i < read.heights.size(); ++i) {
+            EXPECT_NEAR(read.heights[i], original.heights[i], 1.0) << "staff " << i << "'s height";
+            EXPECT_NEAR(read.gaps[i], original.gaps[i], 1.0) << "staff " << i << " under the one above";
+        }
+        const std::vector<double> again = AllDistances(LaidOutAndWritten(*copy));
+        ASSERT_EQ(again.size(), written.size());
+        for (size_t i = 0; i < again.size(); ++i) EXPECT_NEAR(again[i], written[i], 0.6) << "distance " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, BandLayoutRoundTrip,
+    ::testing::Values(BandLayoutCase{"FixtureMarch", FixtureMarch}, BandLayoutCase{"TwoBandLines", TwoBandLines},
+                      BandLayoutCase{"PipesLowDrumsHigh", PipesLowDrumsHigh},
+                      BandLayoutCase{"OneLineDraggedTaller", OneLineDraggedTaller},
+                      BandLayoutCase{"DrumBand", DrumBand}, BandLayoutCase{"BandWithTitles", BandWithTitles},
+                      BandLayoutCase{"PipesWithOneLineTaller", PipesWithOneLineTaller}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Replaces the text of every staff-height remark of a file the program
+// wrote (the text after the mark) by text; "" takes the remarks out.
+std::string WithStaffHeightRemarks(std::string xml, const std::string& text) {
+    const std::string open = std::string("<!--") + MusicXmlText::kStaffHeightMark;
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
+        const size_t end = xml.find("-->", at) + 3;
+        const std::string remark = text.empty() ? "" : open + " " + text + "-->";
+        xml.replace(at, end - at, remark);
+        at += remark.empty() ? 0 : remark.size();
+    }
+    return xml;
+}
+
+// A staff-height remark that gives no height a staff can have (not a
+// number, negative, past what a page holds, room above the lines higher
+// than the staff) reads as no remark: the score comes back as a file
+// without the remarks does, every staff where that puts it.
+TEST(BandDistances, AStaffHeightRemarkNoStaffCanHaveIsPassedOver) {
+    auto band = PipesLowDrumsHigh();
+    const std::string xml = LaidOutAndWritten(*band);
+    ASSERT_NE(xml.find(MusicXmlText::kStaffHeightMark), std::string::npos);
+    const auto placesReading = [](const std::string& text) {
+        auto copy = NewDocument();
+        EXPECT_TRUE(MusicXmlFormat::Import(*copy, text, MusicXmlImportOptions{}).Ok());
+        PrintPreparation(*copy).Prepare(measuring);
+        return PlacesOf(*copy);
+    };
+    const BandPlaces without = placesReading(WithStaffHeightRemarks(xml, ""));
+    const BandPlaces with = placesReading(xml);
+    ASSERT_NE(with.heights, without.heights) << "the remarks give the staffs their heights";
+    for (const char* remark : {"high", "-200 0", "1e9 0", "nan 0", "200 250", "200", " "}) {
+        SCOPED_TRACE(std::string("remark \"") + remark + "\"");
+        const BandPlaces read = placesReading(WithStaffHeightRemarks(xml, remark));
+        EXPECT_EQ(read.heights, without.heights);
+        EXPECT_EQ(read.gaps, without.gaps);
+    }
 }
 
 // The MusicXML suite's percussion file: a timpani part and two percussion

@@ -88,9 +88,64 @@ Archive Archive::ForLoading(std::string bytes, ArchiveContext context, const Cla
     return Archive(false, std::move(bytes), context, factory);
 }
 
+Archive Archive::ForStoringPacked(ArchiveContext context, const ClassFactory& factory) {
+    Archive ar(true, {}, context, factory);
+    ar.m_packer = std::make_unique<PackedBytesWriter>();
+    return ar;
+}
+
+Archive Archive::ForLoadingPacked(const PackedBytes& bytes, ArchiveContext context, const ClassFactory& factory) {
+    Archive ar(false, {}, context, factory);
+    ar.m_unpacker = std::make_unique<PackedBytesReader>(bytes);
+    ar.m_unpackedSize = bytes.size;
+    return ar;
+}
+
+Archive::Archive(Archive&&) noexcept = default;
+Archive& Archive::operator=(Archive&&) noexcept = default;
+Archive::~Archive() = default;
+
 std::string Archive::TakeBytes() {
     m_position = 0;  // a loading archive ends up empty, not past its end
     return std::exchange(m_bytes, {});
+}
+
+PackedBytes Archive::TakePacked() {
+    RequireStoring();
+    if (!m_packer) throw ArchiveError(ArchiveError::Cause::Generic, "the archive does not pack its bytes");
+    m_packer->Write(m_bytes);
+    m_bytes.clear();
+    PackedBytes packed = m_packer->Finish();
+    m_packer.reset();
+    return packed;
+}
+
+// ---- packing --------------------------------------------------------------
+
+namespace {
+// How much a packing archive holds before it packs it, and an unpacking one
+// unpacks at a time.
+constexpr size_t kPackStep = size_t{1} << 20;
+}  // namespace
+
+void Archive::PackWhenLong() {
+    if (m_packer && m_bytes.size() >= kPackStep) {
+        m_packer->Write(m_bytes);
+        m_bytes.clear();
+    }
+}
+
+void Archive::Unpack(uint64_t count) {
+    // What was read is let go; the rest moves to the front.
+    m_bytes.erase(0, m_position);
+    m_dropped += m_position;
+    m_position = 0;
+    const uint64_t wanted = std::min<uint64_t>(std::max<uint64_t>(count, kPackStep), m_unpackedSize - m_dropped);
+    while (m_bytes.size() < wanted) {
+        if (m_unpacker->ReadInto(m_bytes, static_cast<size_t>(wanted - m_bytes.size())) == 0) {
+            throw ArchiveError(ArchiveError::Cause::Generic, "the packed bytes end early");
+        }
+    }
 }
 
 // ---- checks ---------------------------------------------------------------
@@ -103,7 +158,8 @@ void Archive::RequireLoading() const {
     if (m_storing) throw ArchiveError(ArchiveError::Cause::WriteOnly);
 }
 
-void Archive::RequireUnread(uint64_t count) const {
+void Archive::RequireUnread(uint64_t count) {
+    if (m_unpacker && count <= Remaining() && count > m_bytes.size() - m_position) Unpack(count);
     if (count > Remaining()) ThrowEndOfFile(std::to_string(count) + " bytes");
 }
 
@@ -119,6 +175,7 @@ template <class T>
 void Archive::WriteLittleEndian(T value) {
     RequireStoring();
     for (size_t i = 0; i < sizeof(T); ++i) m_bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    PackWhenLong();
 }
 
 template <class T>
@@ -181,6 +238,7 @@ float Archive::ReadFloatWithin(float low, float high, float fallback) {
 void Archive::WriteBytes(std::string_view bytes) {
     RequireStoring();
     m_bytes.append(bytes);
+    PackWhenLong();
 }
 
 std::string Archive::ReadBytes(size_t count) {

@@ -13,6 +13,7 @@
 #include "platform/ArchiveError.h"
 #include "platform/ArchiveObject.h"
 #include "platform/ClassFactory.h"
+#include "platform/PackedBytes.h"
 
 namespace vantra {
 
@@ -40,11 +41,20 @@ public:
     static Archive ForLoading(std::string bytes, ArchiveContext context = {},
                               const ClassFactory& factory = ClassFactory::Global());
 
-    Archive(Archive&&) noexcept = default;
-    Archive& operator=(Archive&&) noexcept = default;
+    // An archive that packs what it stores as it goes (TakePacked), holding
+    // no more than a short stretch of it unpacked.
+    static Archive ForStoringPacked(ArchiveContext context = {},
+                                    const ClassFactory& factory = ClassFactory::Global());
+    // An archive that loads from packed bytes, unpacking them as it reads;
+    // bytes must outlive the archive.
+    static Archive ForLoadingPacked(const PackedBytes& bytes, ArchiveContext context = {},
+                                    const ClassFactory& factory = ClassFactory::Global());
+
+    Archive(Archive&&) noexcept;
+    Archive& operator=(Archive&&) noexcept;
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
-    ~Archive() = default;
+    ~Archive();
 
     bool IsStoring() const { return m_storing; }
     bool IsLoading() const { return !m_storing; }
@@ -57,13 +67,17 @@ public:
     const std::string& Bytes() const { return m_bytes; }
     // Hands the buffer over and leaves the archive empty.
     std::string TakeBytes();
+    // A packing archive's bytes, packed; the archive is spent afterwards.
+    PackedBytes TakePacked();
     // Makes room for this many bytes to be stored without the buffer
     // growing (and copying itself) on the way: what is never written to is
     // never touched, so room asked for generously costs no memory in use.
     void ReserveBytes(size_t bytes) { m_bytes.reserve(bytes); }
     // Read position and unread bytes of a loading archive.
-    size_t Position() const { return m_position; }
-    size_t Remaining() const { return m_bytes.size() - m_position; }
+    size_t Position() const { return m_dropped + m_position; }
+    size_t Remaining() const {
+        return static_cast<size_t>((m_unpacker ? m_unpackedSize - m_dropped : m_bytes.size()) - m_position);
+    }
     bool AtEnd() const { return Remaining() == 0; }
 
     // Numbers. Writing to a loading archive throws ReadOnly, reading from a
@@ -145,7 +159,12 @@ private:
 
     void RequireStoring() const;
     void RequireLoading() const;
-    void RequireUnread(uint64_t count) const;
+    // Throws EndOfFile unless count more bytes can be read; an unpacking
+    // archive unpacks them first.
+    void RequireUnread(uint64_t count);
+    // A packing archive packs what it holds once it holds this much.
+    void PackWhenLong();
+    void Unpack(uint64_t count);
     [[noreturn]] void ThrowEndOfFile(const std::string& needed) const;
     template <class T>
     void WriteLittleEndian(T value);
@@ -183,6 +202,13 @@ private:
     bool m_lostText = false;
     std::string m_bytes;
     size_t m_position = 0;
+    // A packing archive's packer; an unpacking archive's unpacker, with the
+    // size of all its bytes and how many of them were read and let go
+    // before m_bytes.
+    std::unique_ptr<PackedBytesWriter> m_packer;
+    std::unique_ptr<PackedBytesReader> m_unpacker;
+    uint64_t m_unpackedSize = 0;
+    uint64_t m_dropped = 0;
     ArchiveContext m_context;
     const ClassFactory* m_factory;
 

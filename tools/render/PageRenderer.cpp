@@ -134,26 +134,54 @@ void PageRenderer::DrawPage(QPainter& painter, const QPaintDevice&, double dpi, 
 // at kPdfResolution, scaled to the PDF's points. Should a font not open for
 // cairo, the toolkit's writer draws the document instead.
 bool PageRenderer::WritePdf(const std::filesystem::path& path, std::string& error) {
-    std::string pdf;
-    if (!DrawPdfWithCairo(pdf)) return WritePdfWithToolkit(path, error);
-    AtomicFileDevice file(path);
-    if (!file.IsReady()) {
-        error = file.Error();
-        return false;
-    }
-    const bool written =
-        file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
-    return Finish(file, written, path, error);
+    bool written = true;
+    {
+        AtomicFileDevice file(path);
+        if (!file.IsReady()) {
+            error = file.Error();
+            return false;
+        }
+        if (DrawPdfWithCairo(file, written)) return Finish(file, written, path, error);
+    }  // the file cairo could not draw whole is given up
+    return WritePdfWithToolkit(path, error);
 }
 
-bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
+namespace {
+
+// What cairo writes, gathered into stretches of a megabyte that go to the
+// file as they fill.
+class PdfStream {
+public:
+    explicit PdfStream(AtomicFileDevice& file) : m_file(file) { m_buffer.reserve(kStretch); }
+
+    static cairo_status_t Write(void* stream, const unsigned char* data, unsigned int length) {
+        auto& self = *static_cast<PdfStream*>(stream);
+        self.m_buffer.append(reinterpret_cast<const char*>(data), length);
+        if (self.m_buffer.size() >= kStretch && !self.Flush()) return CAIRO_STATUS_WRITE_ERROR;
+        return CAIRO_STATUS_SUCCESS;
+    }
+    bool Flush() {
+        const auto size = static_cast<qint64>(m_buffer.size());
+        m_written = m_written && m_file.write(m_buffer.data(), size) == size;
+        m_buffer.clear();
+        return m_written;
+    }
+
+private:
+    static constexpr std::size_t kStretch = std::size_t{1} << 20;
+    AtomicFileDevice& m_file;
+    std::string m_buffer;
+    bool m_written = true;
+};
+
+}  // namespace
+
+bool PageRenderer::DrawPdfWithCairo(AtomicFileDevice& file, bool& written) {
     const Size paper = m_doc.m_pageSettings.paperSize;
     const double widthPoints = paper.cx / kUnitsPerInch * 72.0,
                  heightPoints = paper.cy / kUnitsPerInch * 72.0;
-    const auto write = [](void* out, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
+    PdfStream pdf(file);
+    const auto write = &PdfStream::Write;
     // cairo compresses the pages and fonts at zlib's fastest level and
     // writes its numbers by the fast routines (see CairoShortcuts.h).
     const CairoShortcutScope shortcuts;
@@ -179,9 +207,11 @@ bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
     }
     cairo_destroy(cairo);
     cairo_surface_finish(document);
-    complete = complete && cairo_surface_status(document) == CAIRO_STATUS_SUCCESS;
+    const cairo_status_t status = cairo_surface_status(document);
     cairo_surface_destroy(document);
-    return complete;
+    written = pdf.Flush();
+    // A write the file refused is its own failure, not cairo's.
+    return complete && (status == CAIRO_STATUS_SUCCESS || !written);
 }
 
 bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::string& error) {

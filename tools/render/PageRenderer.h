@@ -12,6 +12,7 @@ class QPainter;
 
 namespace vantra {
 
+class AtomicFileDevice;
 class CVantraDoc;
 
 // Writes the pages of a laid-out score through QPainter: all pages into one
@@ -36,9 +37,11 @@ public:
     static std::filesystem::path NumberedPath(const std::filesystem::path& path, int page);
 
 private:
-    // The document drawn to PDF by cairo into pdf; false when it could not
-    // be drawn whole (a font cairo cannot open).
-    bool DrawPdfWithCairo(std::string& pdf);
+    // The document drawn to PDF by cairo into file, a stretch at a time as
+    // cairo writes it (a long score's PDF is never held whole); false when
+    // it could not be drawn whole (a font cairo cannot open). written is
+    // false when the file refused a write.
+    bool DrawPdfWithCairo(AtomicFileDevice& file, bool& written);
     bool WritePdfWithToolkit(const std::filesystem::path& path, std::string& error);
     SurfaceMapping PageMapping(double dpi) const;
     void DrawPage(QPainter& painter, const QPaintDevice& device, double dpi, int page);

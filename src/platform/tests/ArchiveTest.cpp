@@ -588,6 +588,110 @@ TEST(ArchiveObjects, SerializeBranchesOnTheContextOfItsArchive) {
     }
 }
 
+// ---- packed archives -----------------------------------------------------------
+
+// Staffs of many bars whose records, several MiB in all, cross the packing
+// steps anywhere: in a number, a string or a class tag.
+std::vector<std::unique_ptr<CStaff>> LongStaffs() {
+    std::vector<std::unique_ptr<CStaff>> staffs;
+    for (int s = 0; s < 3; ++s) {
+        auto staff = std::make_unique<CStaff>("Staff " + std::to_string(s));
+        for (int b = 0; b < 40000; ++b) {
+            auto bar = std::make_unique<CBar>(b * 7 - s);
+            for (int n = 0; n < 1 + (b % 3); ++n) {
+                std::string text = (b + n) % 5 == 0 ? std::string(static_cast<size_t>(b % 300), 'a' + n) : "";
+                bar->m_notes.push_back(std::make_unique<CNote>(static_cast<uint8_t>(b % 21),
+                                                               static_cast<uint16_t>(b + n), text));
+            }
+            staff->m_bars.push_back(std::move(bar));
+        }
+        staffs.push_back(std::move(staff));
+    }
+    return staffs;
+}
+
+TEST(ArchivePacked, StoresTheSameBytesPackedAndNeverHoldsThemWhole) {
+    const auto staffs = LongStaffs();
+    Archive plain = Storing();
+    plain.WriteObjectList(staffs);
+    Archive packing = Archive::ForStoringPacked({}, TestFactory());
+    packing.WriteObjectList(staffs);
+    const std::string bytes = plain.TakeBytes();
+    ASSERT_GT(bytes.size(), size_t{4} << 20);
+    EXPECT_LT(packing.Bytes().size(), bytes.size() / 4);  // only a stretch unpacked
+    const PackedBytes packed = packing.TakePacked();
+    EXPECT_EQ(packed.size, bytes.size());
+    EXPECT_LT(packed.packed.size(), bytes.size() / 4);
+
+    // Unpacked as it is read, the bytes are the plain archive's.
+    Archive raw = Archive::ForLoadingPacked(packed, {}, TestFactory());
+    EXPECT_EQ(raw.Remaining(), bytes.size());
+    EXPECT_TRUE(raw.ReadBytes(bytes.size()) == bytes);
+    EXPECT_TRUE(raw.AtEnd());
+
+    Archive in = Archive::ForLoadingPacked(packed, {}, TestFactory());
+    const auto read = in.ReadObjectList<CStaff>();
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.Position(), bytes.size());
+    EXPECT_TRUE(SameObjects(read, staffs));
+}
+
+TEST(ArchivePacked, ReadsNumbersAndStringsAcrossEveryStepAndCountsItsPlace) {
+    // Strings of every length around the step, so that their bytes and
+    // their length prefixes fall on both sides of it.
+    Archive out = Archive::ForStoringPacked({}, TestFactory());
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < 40; ++i) texts.push_back(std::string((size_t{1} << 16) * (i % 7) + i * 4097, 'x' + i % 3));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        out.WriteDword(static_cast<uint32_t>(i));
+        out.WriteString(texts[i]);
+    }
+    const PackedBytes packed = out.TakePacked();
+    Archive in = Archive::ForLoadingPacked(packed, {}, TestFactory());
+    size_t at = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(in.Position(), at);
+        ASSERT_EQ(in.Remaining(), packed.size - at);
+        ASSERT_EQ(in.ReadDword(), i);
+        ASSERT_EQ(in.ReadString(), texts[i]) << i;
+        at = in.Position();
+    }
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(CauseOf([&] { in.ReadByte(); }), Cause::EndOfFile);
+}
+
+TEST(ArchivePacked, ShortOrDamagedPackedBytesAreRefused) {
+    Archive out = Archive::ForStoringPacked({}, TestFactory());
+    out.WriteObjectList(LongStaffs());
+    const PackedBytes whole = out.TakePacked();
+    struct Case {
+        const char* what;
+        PackedBytes bytes;
+    };
+    PackedBytes cut = whole;
+    cut.packed.resize(cut.packed.size() / 2);
+    PackedBytes claimsMore = whole;
+    claimsMore.size += 10;
+    PackedBytes flipped = whole;
+    for (size_t i = flipped.packed.size() / 3; i < flipped.packed.size() / 3 + 64; ++i) flipped.packed[i] ^= 0x5A;
+    PackedBytes claimsLess = whole;
+    claimsLess.size /= 2;
+    for (const Case& c : {Case{"cut short", cut}, Case{"claims more", claimsMore}, Case{"damaged", flipped},
+                          Case{"claims less", claimsLess}}) {
+        SCOPED_TRACE(c.what);
+        Archive in = Archive::ForLoadingPacked(c.bytes, {}, TestFactory());
+        EXPECT_NE(CauseOf([&] { in.ReadObjectList<CStaff>(); }), Cause::None);
+    }
+}
+
+TEST(ArchivePacked, OnlyAPackingArchiveHandsOverPackedBytes) {
+    Archive plain = Storing();
+    plain.WriteByte(1);
+    EXPECT_EQ(CauseOf([&] { plain.TakePacked(); }), Cause::Generic);
+    Archive loading = Loading("x");
+    EXPECT_EQ(CauseOf([&] { loading.TakePacked(); }), Cause::ReadOnly);
+}
+
 // ---- broken input ------------------------------------------------------------
 
 TEST(ArchiveObjects, EveryTruncationIsEndOfFile) {

@@ -95,7 +95,7 @@ std::string CVantraDoc::SaveNativeBytes(SaveType type) const {
 }
 
 std::string CVantraDoc::SaveNativeBytes(SaveType type, bool& textKept) const {
-    int level = IsNativeSaveType(type) ? static_cast<int>(type) : 1;
+    const int level = IsNativeSaveType(type) ? static_cast<int>(type) : 1;
     Archive ar = Archive::ForStoring({VersionForLevel(level), level});
     // Room for the records of every staff, bar and note at their largest
     // without texts: a long score is written without its buffer doubling
@@ -109,6 +109,19 @@ std::string CVantraDoc::SaveNativeBytes(SaveType type, bool& textKept) const {
     WriteRecord(ar);
     textKept = !ar.LostText();
     return ar.TakeBytes();
+}
+
+PackedBytes CVantraDoc::SaveNativePacked(SaveType type, bool& textKept) const {
+    const int level = IsNativeSaveType(type) ? static_cast<int>(type) : 1;
+    Archive ar = Archive::ForStoringPacked({VersionForLevel(level), level});
+    WriteRecord(ar);
+    textKept = !ar.LostText();
+    return ar.TakePacked();
+}
+
+void CVantraDoc::LoadNativePacked(const PackedBytes& bytes) {
+    Archive ar = Archive::ForLoadingPacked(bytes);
+    ReadRecord(ar);
 }
 
 std::string CVantraDoc::SaveNativeHeadBytes() const {

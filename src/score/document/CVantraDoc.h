@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ArchiveContext.h"
+#include "platform/PackedBytes.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
 #include "platform/Size.h"
@@ -124,6 +125,11 @@ public:
     // Reads a whole native file (already decompressed) into this document,
     // which must be empty, and hands the bytes back. Throws ArchiveError.
     std::string LoadNativeBytes(std::string bytes);
+    // The whole native file at the level of type, packed as it is written
+    // (the bytes are never held whole), and read back from such packed
+    // bytes; as SaveNativeBytes and LoadNativeBytes otherwise.
+    PackedBytes SaveNativePacked(SaveType type, bool& textKept) const;
+    void LoadNativePacked(const PackedBytes& bytes);
     // The context of in-memory archives (clipboard, drag and drop, undo):
     // version 3011, level 1.
     static ArchiveContext CurrentVersionContext() { return {kVersionLevel1, 1}; }

@@ -614,13 +614,14 @@ Rect BarDrawer::WithMinimumHeight(const Rect& logical) const {
 void BarDrawer::DrawHotSpots(CNote& note, int w) {
     note.m_hotSpots.fill(Rect());
     if (m_surface.IsPrinting()) return;
+    const auto& selected = note.m_hotSpotWords;  // read without setting the words
     const Rect& bar = m_bar.m_rect;
     const Point head = note.m_layoutPoints[0];
     if (!note.IsNonNote()) {
         const int left = bar.left + head.x;
         const int y0 = bar.top + head.y;
         note.m_hotSpots[kHeadSpot] = Rect(left, y0 + w / 2 - w / 4, left + w, y0 - w + w / 2 + w / 4);
-        if (note.m_hotSpotWords[kHeadSelected] != 0 && !m_surface.LooksPrinted())
+        if (selected[kHeadSelected] != 0 && !m_surface.LooksPrinted())
             m_surface.InvertRect(note.m_hotSpots[kHeadSpot]);
     }
     if (m_staff.IsDrumStaff() || note.IsGraceNote() || note.m_layoutPoints[1] == Point{}) return;
@@ -635,7 +636,7 @@ void BarDrawer::DrawHotSpots(CNote& note, int w) {
         tail = Rect(left, bar.top + stem.y + side, left + side, bar.top + stem.y);
     }
     note.m_hotSpots[kTailSpot] = WithMinimumHeight(tail);
-    if (note.m_hotSpotWords[kTailSelected] != 0 && !m_surface.LooksPrinted())
+    if (selected[kTailSelected] != 0 && !m_surface.LooksPrinted())
         m_surface.InvertRect(note.m_hotSpots[kTailSpot]);
 }
 

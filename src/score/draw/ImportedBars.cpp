@@ -62,16 +62,16 @@ float MeasuredZoom(const CVantraDoc& doc) {
 }
 
 // A staff's bars as measured, in the measuring surface's units: how wide
-// each can be set, and what the clef and key of a line start add to a bar
-// that opens a staff.
+// each can be set (the bars' own measures, which stay in those units, not
+// copies: a long score's part is measured whole), and what the clef and
+// key of a line start add to a bar that opens a staff. Good while the bars
+// are not measured again.
 struct MeasuredLine {
-    std::vector<BarSpacing> bars;
+    std::vector<const BarSpacing*> bars;
     int headerExtra = 0;
 
     std::vector<const BarSpacing*> Of(size_t first, size_t end) const {
-        std::vector<const BarSpacing*> some;
-        for (size_t i = first; i < end; ++i) some.push_back(&bars[i]);
-        return some;
+        return {bars.begin() + static_cast<std::ptrdiff_t>(first), bars.begin() + static_cast<std::ptrdiff_t>(end)};
     }
 };
 
@@ -82,7 +82,7 @@ struct MeasuredLine {
 MeasuredLine Measure(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     PaperCopy::DrawUnseen(doc, staff, measuring);
     MeasuredLine line;
-    for (const auto& bar : staff.m_bars) line.bars.push_back(bar->m_spacing);
+    for (const auto& bar : staff.m_bars) line.bars.push_back(&bar->m_spacing);
     if (staff.m_bars.GetCount() >= 2) {
         auto pos = staff.m_bars.GetHeadPosition();
         const CBar* first = staff.m_bars.GetNext(pos);
@@ -196,7 +196,7 @@ void KeepFileWidths(CVantraDoc& doc, CStaff& staff, Surface& measuring) {
     }
     CBar* second = staff.GetNextBar(first);
     if (second != nullptr && widths.front() == 0) {
-        const int natural = Units::Of(doc, measuring).Staff(measured.bars.front().Natural());
+        const int natural = Units::Of(doc, measuring).Staff(measured.bars.front()->Natural());
         const int opening = std::min(natural, second->m_rect.Width() / 2);
         first->m_rect.right += opening;
         second->m_rect.left = first->m_rect.right;
@@ -252,9 +252,9 @@ bool FitPart(CVantraDoc& doc, const std::vector<CStaff*>& part, Surface& measuri
         lines.push_back(static_cast<int>(minimums.size()));
         headerExtra = std::max(headerExtra, measured[line].headerExtra);
         alike = alike && part[line]->GetFirstBar()->m_rect.left == start;
-        for (const BarSpacing& bar : measured[line].bars) {
-            const bool opens = line > 0 && &bar == &measured[line].bars.front();
-            minimums.push_back(std::max(0, bar.Minimum() - (opens ? measured[line].headerExtra : 0)));
+        for (const BarSpacing* bar : measured[line].bars) {
+            const bool opens = line > 0 && bar == measured[line].bars.front();
+            minimums.push_back(std::max(0, bar->Minimum() - (opens ? measured[line].headerExtra : 0)));
         }
     }
     if (!alike) {

@@ -133,11 +133,12 @@ bool PrintPreparation::SetImportedOnPaper(CVantraDoc& doc, Surface& measuring) {
 
 namespace {
 
-// Replaces the staffs of doc with the ones the native bytes hold, numbered
-// as an opened score's are. Throws ArchiveError when the bytes cannot be read.
-void ReadStaffsBack(CVantraDoc& doc, std::string bytes, const DocumentServices& services) {
+// Replaces the staffs of doc with the ones the packed native bytes hold,
+// numbered as an opened score's are. Throws ArchiveError when the bytes
+// cannot be read.
+void ReadStaffsBack(CVantraDoc& doc, const PackedBytes& bytes, const DocumentServices& services) {
     CVantraDoc stored(services);
-    stored.LoadNativeBytes(std::move(bytes));
+    stored.LoadNativePacked(bytes);
     doc.m_lastRangeStaff = nullptr;
     doc.m_lastRangeBar = nullptr;
     doc.m_staffs = std::move(stored.m_staffs);
@@ -153,11 +154,12 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
     // twice for it: where the native format holds every text as it stands,
     // the score's staffs are let go while the copy is laid out, and read
     // back afterwards from the same bytes, as they were read when the score
-    // was opened.
-    std::string stored;
+    // was opened. The bytes are held packed, written and read a stretch at
+    // a time, so that they never stand whole beside a score.
+    PackedBytes stored;
     bool textKept = true;
     try {
-        stored = doc.SaveNativeBytes(SaveType::Current, textKept);
+        stored = doc.SaveNativePacked(SaveType::Current, textKept);
     } catch (const ArchiveError&) {
         return false;  // a score the native format cannot hold is printed as it stands
     }
@@ -173,9 +175,7 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
     {
         CVantraDoc copy(services);
         try {
-            // The bytes come back once read: the score's staffs are read
-            // back from them afterwards.
-            stored = copy.LoadNativeBytes(std::move(stored));
+            copy.LoadNativePacked(stored);
         } catch (const ArchiveError&) {
             // Bytes the reader refuses: a score let go is opened again from
             // its file as it was first set up, and printed as it stands.
@@ -189,7 +189,7 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
         crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
         probe.Restore();
     }
-    if (readBack) ReadStaffsBack(doc, std::move(stored), services);
+    if (readBack) ReadStaffsBack(doc, stored, services);
     if (crowded) SetOnPaper(doc, measuring, true);
     return crowded;
 }

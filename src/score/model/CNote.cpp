@@ -68,8 +68,9 @@ CNote& CNote::operator=(const CNote& source) {
     m_leadGap = source.m_leadGap;
     m_tightAdvance = source.m_tightAdvance;
     m_hotSpots = source.m_hotSpots;
-    for (int i = 0; i < kHotSpotWords; ++i) {
-        m_hotSpotWords[i] = i < kClearedHotSpotWords ? 0 : source.m_hotSpotWords[i];
+    m_hotSpotWords = source.m_hotSpotWords;
+    if (m_hotSpotWords.HasValues()) {
+        for (int i = 0; i < kClearedHotSpotWords; ++i) m_hotSpotWords[i] = 0;
     }
     m_cursorDrawn = 0;
     m_playLine = 0;

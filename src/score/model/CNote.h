@@ -7,6 +7,7 @@
 #include "platform/ArchiveObject.h"
 #include "platform/Point.h"
 #include "platform/Rect.h"
+#include "score/model/RareArray.h"
 #include "score/model/RareText.h"
 
 namespace vantra {
@@ -333,9 +334,12 @@ public:
     int32_t m_levelSpacing = 0;
     int32_t m_headShift = 0;
     uint32_t m_highlightColour = 0;  // cleared on copy
-    std::array<Rect, kHotSpotRects> m_hotSpots{};
-    std::array<int32_t, kHotSpotWords> m_hotSpotWords{};  // the first four cleared on copy
-    std::array<Point, 3> m_beamEnds{};
+    // The window's hit-testing places and selection words, and the beam
+    // ends, held apart from the note and only once set: a score printed
+    // without a window sets none, and most notes end no beam.
+    RareArray<Rect, kHotSpotRects> m_hotSpots;
+    RareArray<int32_t, kHotSpotWords> m_hotSpotWords;  // the first four cleared on copy
+    RareArray<Point, 3> m_beamEnds;
 
 private:
     void SetFlag(uint32_t mask, bool on) { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }

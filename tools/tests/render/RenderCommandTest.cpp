@@ -266,6 +266,31 @@ TEST_F(RenderCommand, AScoreOfManyShortBarsInflatingTo62MiBIsRenderedWithAMessag
     EXPECT_NE(pages.find("%%EOF"), std::string::npos);
 }
 
+// A PDF of several megabytes goes to its file as it is drawn: written
+// whole, or, when the file refuses a write part of the way through, the
+// command fails with the one message of the true cause and the old output
+// stays as it was.
+TEST_F(RenderCommand, ALongPdfIsWrittenAsItIsDrawnAndAWriteRefusedMidwayKeepsTheOldFile) {
+    const fs::path score = m_dir / "long.xml", pdf = m_dir / "long.pdf";
+    WriteAll(score, vantra::testing::MusicXmlOfBars(std::size_t{16} << 20, 1));
+    const Outcome whole = Render({score.string(), pdf.string()});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::string pages = ReadAll(pdf);
+    ASSERT_GT(pages.size(), std::size_t{3} << 20);
+    EXPECT_EQ(pages.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pages.substr(pages.size() - 6), "%%EOF\n");
+
+    WriteAll(pdf, "the old output");
+    // 2048 blocks of 512 bytes or more: past the first megabyte, short of the whole.
+    const Outcome cut = Render({score.string(), pdf.string()}, "trap '' XFSZ; ulimit -f 2048; ");
+    EXPECT_EQ(cut.exitCode, 1);
+    const std::vector<std::string> said = RenderMessages(cut.err);
+    ASSERT_EQ(said.size(), 1u) << cut.err;
+    EXPECT_NE(said[0].find("Cannot write \"" + pdf.string() + "\": " + kTooLarge), std::string::npos) << said[0];
+    EXPECT_EQ(ReadAll(pdf), "the old output");
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"long.pdf", "long.xml"}));
+}
+
 // A playback of a score in any format the program reads: the march goes out
 // as ABC and MusicXML, and each of those plays to a WAV file of the same
 // length as the march itself. A file the program cannot read is named in

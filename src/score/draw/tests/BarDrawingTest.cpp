@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "score/draw/BarDrawer.h"
@@ -299,6 +300,24 @@ TEST_F(IntegrityView, PrintedPageShowsNoBackgroundMarkerOrHotSpots) {
     EXPECT_TRUE(score.surface.CallsStartingWith("FillRect").empty());
     EXPECT_TRUE(score.surface.CallsStartingWith("InvertRect").empty());
     EXPECT_TRUE(note.m_hotSpots[0].IsRectNull());
+}
+
+// The hit-testing places are the window's: a printed bar sets none on its
+// notes (a long score printed without a window holds no room for them),
+// while the screen sets the heads' and tails'.
+TEST_F(IntegrityView, OnlyTheScreenSetsHotSpots) {
+    for (const bool printing : {true, false}) {
+        SCOPED_TRACE(printing ? "printed" : "on the screen");
+        DrawTestScore score(CStaff::kKindPipe, 1, printing);
+        CNote& first = score.Add(5, 16, {200, -150}, {200, -200});
+        CNote& second = score.Add(8, 16, {400, -120}, {400, -170});
+        score.Draw();
+        for (const CNote* note : {&first, &second}) {
+            EXPECT_EQ(note->m_hotSpots.HasValues(), !printing);
+            EXPECT_FALSE(note->m_hotSpotWords.HasValues());  // nothing selected
+            EXPECT_EQ(std::as_const(*note).m_hotSpots[0].IsRectNull(), printing);
+        }
+    }
 }
 
 // The bars in which a whole bar's rest is drawn.

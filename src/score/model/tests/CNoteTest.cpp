@@ -34,6 +34,42 @@ struct PlayLengthCase {
 
 class NotePlayLength : public ::testing::TestWithParam<PlayLengthCase> {};
 
+// A note's hit-testing places and selection words are held apart, and only
+// once set: a note never drawn on the screen holds none, reads zeros, and
+// a copy takes them as the note's copy rules say.
+TEST(NoteDrawingCache, HeldOnlyOnceSetAndCopiedByTheCopyRules) {
+    CNote blank;
+    blank.m_hotSpots.fill(Rect());
+    blank.m_hotSpotWords.fill(0);
+    EXPECT_FALSE(blank.m_hotSpots.HasValues());
+    EXPECT_FALSE(blank.m_hotSpotWords.HasValues());
+    EXPECT_FALSE(blank.m_beamEnds.HasValues());
+    const CNote& constBlank = blank;
+    EXPECT_TRUE(constBlank.m_hotSpots[CNote::kHotSpotRects - 1].IsRectNull());
+    EXPECT_EQ(constBlank.m_hotSpotWords[CNote::kHotSpotWords - 1], 0);
+    EXPECT_FALSE(constBlank.m_hotSpots.HasValues());  // reading sets nothing
+    EXPECT_FALSE(CNote(blank).m_hotSpotWords.HasValues());
+
+    CNote drawn;
+    drawn.m_hotSpots[1] = Rect(1, 2, 3, 4);
+    for (int i = 0; i < CNote::kHotSpotWords; ++i) drawn.m_hotSpotWords[i] = 10 + i;
+    drawn.m_beamEnds[2] = Point(5, 6);
+    const CNote copy(drawn);
+    EXPECT_EQ(copy.m_hotSpots[1], Rect(1, 2, 3, 4));
+    EXPECT_EQ(copy.m_beamEnds[2], Point(5, 6));
+    for (int i = 0; i < CNote::kHotSpotWords; ++i) {
+        EXPECT_EQ(copy.m_hotSpotWords[i], i < CNote::kClearedHotSpotWords ? 0 : 10 + i) << i;
+    }
+    // Taking a blank note's values gives the set ones up.
+    CNote again(drawn);
+    again = blank;
+    EXPECT_FALSE(again.m_hotSpots.HasValues());
+    EXPECT_TRUE(again.m_hotSpots == blank.m_hotSpots);
+    EXPECT_FALSE(again.m_hotSpots == drawn.m_hotSpots);
+    drawn.m_hotSpots.fill(Rect());
+    EXPECT_TRUE(drawn.m_hotSpots == blank.m_hotSpots);  // zeros set read as zeros unset
+}
+
 TEST_P(NotePlayLength, ComesFromTheBarsTime) {
     const auto& c = GetParam();
     CBar bar;

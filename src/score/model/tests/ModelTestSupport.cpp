@@ -52,9 +52,10 @@ private:
     std::string m_prefix;
 };
 
-template <class T, std::size_t N>
-void CompareArray(Differ& d, const std::string& name, const std::array<T, N>& a, const std::array<T, N>& b) {
-    for (std::size_t i = 0; i < N; ++i) d((name + "[" + std::to_string(i) + "]").c_str(), a[i], b[i]);
+// Any array of values (std::array, RareArray) element by element.
+template <class Array>
+void CompareArray(Differ& d, const std::string& name, const Array& a, const Array& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) d((name + "[" + std::to_string(i) + "]").c_str(), a[i], b[i]);
 }
 
 }  // namespace

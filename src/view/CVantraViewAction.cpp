@@ -61,10 +61,20 @@ CVantraView::ScoreFingerprint CVantraView::Fingerprint() const {
 }
 
 // Some of what the file keeps is measured by the drawing (a bar's
-// counted time, its numbers): the score is drawn first when it changed
-// since it was last drawn.
+// counted time, its numbers): the staffs marked to be laid out are drawn
+// first when the score changed since it was last drawn. The window's other
+// staffs were drawn as they stand: drawing them again settles nothing, and
+// the tests check that it does not.
 void CVantraView::SettleDrawing() {
-    if (m_doc->ChangeCount() != m_drawnChangeCount) m_host->DrawNow();
+    if (m_doc->ChangeCount() == m_drawnChangeCount) return;
+    m_host->DrawNow();
+    if (!LayoutReach::Checked()) return;
+    const ScoreFingerprint settled = Fingerprint();
+    m_host->DrawWindowNow();
+    const ScoreFingerprint window = Fingerprint();
+    if (!settled.SameScore(window) || !settled.SameObjects(window)) {
+        LayoutReach::Mismatch("drawing the whole window changed what drawing the marked staffs settled");
+    }
 }
 
 ScorePrints::Print CVantraView::SettledPrint() {

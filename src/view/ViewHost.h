@@ -47,9 +47,14 @@ public:
     virtual void ZoomChanged(int percent) { (void)percent; }
     // The document changed: the other views of it repaint.
     virtual void UpdateAllViews() {}
-    // Draws the window's part of the score now, off the screen, as its
-    // next paint would: what the drawing measures and counts settles.
+    // Draws now, off the screen, what the drawing must measure and count
+    // anew (the staffs an edit marked to be laid out), and of the window's
+    // other staffs nothing: what the drawing measures settles, at the cost
+    // of the edit's lines however many lines the window shows.
     virtual void DrawNow() {}
+    // Draws the window's whole part of the score now, off the screen, as a
+    // paint of the whole window would.
+    virtual void DrawWindowNow() {}
     // Ends the selection tracker, repainting what it covered.
     virtual void EndTracking() {}
     virtual void Beep() {}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "platform/Surface.h"
@@ -424,10 +425,55 @@ bool ImportedBars::FitTitles(CVantraDoc& doc, Surface& measuring) {
     return grown;
 }
 
-bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited) {
-    const auto isEdited = [edited](const CStaff* staff) {
-        return edited == nullptr || std::find(edited->begin(), edited->end(), staff) != edited->end();
+namespace {
+
+// The titles a fit looks at, each with the staff under it: every title, or
+// with edited those that were edited or stand over a staff that was, found
+// from the edited staffs and the staffs over them rather than by a walk
+// down the score.
+std::vector<std::pair<CStaff*, CStaff*>> TitlesToFit(CVantraDoc& doc, const std::vector<const CStaff*>* edited) {
+    std::vector<std::pair<CStaff*, CStaff*>> titles;
+    if (edited == nullptr) {
+        for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
+            CStaff* staff = doc.m_staffs.GetNext(pos);
+            if (staff != nullptr && staff->IsTitleStaff()) titles.emplace_back(staff, pos ? doc.m_staffs.GetAt(pos) : nullptr);
+        }
+        return titles;
+    }
+    const auto add = [&titles](CStaff* title, CStaff* below) {
+        if (title == nullptr || !title->IsTitleStaff()) return;
+        for (const auto& [kept, under] : titles) {
+            if (kept == title) return;
+        }
+        titles.emplace_back(title, below);
     };
+    for (const CStaff* staff : *edited) {
+        auto pos = staff != nullptr ? doc.m_staffs.Find(staff) : CStaffList::Position();
+        if (!pos) continue;
+        CStaff* own = doc.m_staffs.GetAt(pos);
+        auto next = pos;
+        doc.m_staffs.GetNext(next);
+        add(own, next ? doc.m_staffs.GetAt(next) : nullptr);
+        doc.m_staffs.GetPrev(pos);
+        add(pos ? doc.m_staffs.GetAt(pos) : nullptr, own);
+    }
+    // In the score's order, as the walk takes them: a title fitted may be
+    // the staff under the next one looked at.
+    if (titles.size() > 1) {
+        std::vector<std::pair<CStaff*, CStaff*>> ordered;
+        for (const auto& staff : doc.m_staffs) {
+            for (const auto& title : titles) {
+                if (title.first == staff.get()) ordered.push_back(title);
+            }
+        }
+        titles = std::move(ordered);
+    }
+    return titles;
+}
+
+}  // namespace
+
+bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited) {
     // A window's staffs set on paper stand where its zoom rounded them, a
     // unit off the print's here and there, and their measures come out a
     // unit or two off the print's: a title fitted on paper (an imported
@@ -436,11 +482,7 @@ bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::v
     constexpr int kRounding = 2;
     const float zoom = MeasuredZoom(doc);
     bool changed = false;
-    for (auto pos = doc.m_staffs.GetHeadPosition(); pos;) {
-        CStaff* staff = doc.m_staffs.GetNext(pos);
-        if (staff == nullptr || !staff->IsTitleStaff()) continue;
-        CStaff* below = pos ? doc.m_staffs.GetAt(pos) : nullptr;
-        if (!isEdited(staff) && !isEdited(below)) continue;
+    for (const auto& [staff, below] : TitlesToFit(doc, edited)) {
         const int reach = below != nullptr ? ReachAbove(doc, *below, paper) : 0;
         const CStaff::HeadingPlan plan = staff->m_headingPlan;
         if (reach != staff->m_textClearance &&

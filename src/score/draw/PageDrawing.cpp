@@ -30,17 +30,19 @@ constexpr int kFooterAlignment = 6;
 // staffs as they stand would break, at the print's page height.
 std::vector<int> PageDrawing::StaffPages() const {
     std::vector<int> pages;
-    bool laidOut = ScaleWord::IsPageView(m_doc.m_scaleWord);
-    int previous = 1;
-    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
-        const CStaff* staff = m_doc.m_staffs.GetNext(pos);
-        if (staff == nullptr) continue;
-        const int page = staff->GetPageNumber();
-        laidOut = laidOut && page >= previous && page <= previous + 1 && (!pages.empty() || page == 1);
-        pages.push_back(page);
-        previous = page;
+    if (ScaleWord::IsPageView(m_doc.m_scaleWord)) {
+        bool laidOut = true;
+        int previous = 1;
+        for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos && laidOut;) {
+            const CStaff* staff = m_doc.m_staffs.GetNext(pos);
+            if (staff == nullptr) continue;
+            const int page = staff->GetPageNumber();
+            laidOut = page >= previous && page <= previous + 1 && (!pages.empty() || page == 1);
+            pages.push_back(page);
+            previous = page;
+        }
+        if (laidOut) return pages;
     }
-    if (laidOut) return pages;
     const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
     std::vector<const CStaff*> staffs;
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {

@@ -140,7 +140,18 @@ void ScoreViewWidget::KeepCaretBackdrop(QPainter& painter, const QRegion& painte
     m_caretBackdropInset = 0;
 }
 
+// Drawn with nothing of the window damaged: the staffs marked to be laid
+// out are drawn wherever they stand (their layout is what settles), the
+// others are passed by as off the window.
 void ScoreViewWidget::DrawNow() {
+    if (m_painting || viewport()->size().isEmpty()) return;
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QRect nothing;
+    DrawView(painter, &nothing);
+}
+
+void ScoreViewWidget::DrawWindowNow() {
     const QSize size = viewport()->size();
     if (m_painting || size.isEmpty()) return;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -121,6 +121,7 @@ public:
     void ZoomChanged(int percent) override;
     void UpdateAllViews() override;
     void DrawNow() override;
+    void DrawWindowNow() override;
     void Beep() override;
     void StopPlayback() override { emit stopRequested(); }
     void CurrentNoteChanged(const CNote& note) override { emit currentNoteChanged(&note); }

@@ -144,7 +144,7 @@ std::string ClipboardText() {
 void DrawActiveScore(VantraApp& app) {
     ChildFrame* active = app.Frame()->ActiveDocumentFrame();
     ScoreViewWidget* widget = active != nullptr ? active->ScoreView() : nullptr;
-    if (widget != nullptr) widget->DrawNow();
+    if (widget != nullptr) widget->DrawWindowNow();
 }
 
 }  // namespace

@@ -26,7 +26,11 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDocument.h"
@@ -43,6 +47,8 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/LayoutReach.h"
+#include "score/draw/StaffDrawer.h"
 #include "view/ui/ScorePrinting.h"
 #include "view/ui/ScoreViewWidget.h"
 #include "platform/qt/tests/EventWaits.h"
@@ -354,6 +360,91 @@ TEST(ScoreWindowTest, TheFirstBlinkAfterAPaintAroundTheCaretRedrawsNothingOfTheS
         EXPECT_EQ(blinkedOff, OnScreen(*window, *keys, caret)) << "the blink put back other pixels than a paint draws";
     }
     hints->setCursorFlashTime(flashTime);
+}
+
+// The march's music lines repeated until they fill the window and more,
+// under its heading, written as a tune of its own.
+fs::path LongMarch(const fs::path& folder) {
+    std::ifstream in(fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.bww");
+    std::string line, head, music;
+    bool inMusic = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '&') inMusic = true;
+        (inMusic ? music : head) += line + "\n";
+    }
+    for (int i = 0; i < 6; ++i) head += music;
+    const fs::path path = folder / "long-march.bww";
+    std::ofstream(path) << head;
+    return path;
+}
+
+// A key draws the line it changed, not every line the window shows: what
+// the drawing measures and counts is settled by laying out the staffs the
+// edit marked, and the window repaints what the edit damaged. (Drawing the
+// whole window off the screen after every key made a key on a score that
+// fills the window cost that window's lines.)
+TEST(ScoreWindowTest, AKeyDrawsItsLineNotTheOtherLinesTheWindowShows) {
+    // The tests' check draws the whole window after each key to compare:
+    // off here, where what a key draws is what is looked at.
+    struct Unchecked {
+        bool was = std::exchange(LayoutReach::Checked(), false);
+        ~Unchecked() { LayoutReach::Checked() = was; }
+    } unchecked;
+    const testing::TestFolder scratch;
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, LongMarch(scratch.Path()));
+    ASSERT_NE(view, nullptr);
+    SplashWnd::HideSplashScreen();
+    view->viewport()->repaint();
+    Settle();
+    CVantraDoc& doc = view->View().GetDocument();
+    std::vector<CStaff*> music;
+    for (const auto& staff : doc.m_staffs) {
+        if (!staff->IsTitleStaff()) music.push_back(staff.get());
+    }
+    ASSERT_GE(music.size(), 8u);
+    // The lines wholly in the window, under the first.
+    const QRect window = view->viewport()->rect();
+    std::vector<size_t> shown;
+    for (size_t i = 1; i < music.size(); ++i) {
+        const Rect box = view->View().LogicalToDevice(music[i]->m_rect).Normalized();
+        if (window.contains(QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)))) shown.push_back(i);
+    }
+    ASSERT_GE(shown.size(), 2u) << "the window shows too few lines to tell";
+    // The caret in the first line's first bar.
+    QWidget* keys = view->viewport();
+    testing::ClickInBar(*view, *music[0]->GetFirstBar());
+    ASSERT_EQ(view->View().CurrentStaff(), music[0]) << "the caret is not in the first line";
+    // Quavers chosen: a letter then types a note.
+    testing::Key(keys, Qt::Key_8, Qt::ControlModifier);
+    const auto notesOf = [](const CStaff& staff) {
+        size_t count = 0;
+        for (const auto& bar : staff.m_bars) count += bar->m_notes.GetCount();
+        return count;
+    };
+    const size_t notes = notesOf(*music[0]);
+    const struct {
+        Qt::Key key;
+        size_t notesAfter;
+    } cases[] = {{Qt::Key_A, notes + 1}, {Qt::Key_Backspace, notes}, {Qt::Key_F, notes + 1}};
+    for (const auto& c : cases) {
+        for (CStaff* staff : music) staff->m_draw.drawnBars = 0;
+        PaintCounter counter(keys);
+        testing::Key(keys, c.key);
+        Settle();
+        ASSERT_EQ(notesOf(*music[0]), c.notesAfter) << "key " << c.key << " made no edit";
+        EXPECT_GT(music[0]->m_draw.drawnBars, 0) << "key " << c.key << ": the edited line was not drawn";
+        // The lines the key's repaint did not reach, ink and all.
+        size_t untouched = 0;
+        for (size_t i : shown) {
+            const Rect ink = view->View().LogicalToDevice(StaffDrawer::InkBand(music[i]->m_rect)).Normalized();
+            if (counter.painted.intersects(QRect(QPoint(ink.left, ink.top), QPoint(ink.right, ink.bottom)))) continue;
+            ++untouched;
+            EXPECT_EQ(music[i]->m_draw.drawnBars, 0)
+                << "key " << c.key << ": line " << i + 1 << ", which the edit did not reach, was drawn again";
+        }
+        EXPECT_GE(untouched, 2u) << "key " << c.key << ": the repaint left too few lines of the window to tell";
+    }
 }
 
 // The caret stands in its staff: over its lines and the music a step or

@@ -160,6 +160,10 @@ bool PageRenderer::DrawPdfWithCairo(std::string& pdf) {
     cairo_surface_t* document = cairo_pdf_surface_create_for_stream(write, &pdf, widthPoints, heightPoints);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_TITLE, PrintedTitle::Title(m_doc).c_str());
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "vantra3-render");
+    // No creation date: the same score gives the same bytes every time it
+    // is printed, for diffs, caches and reproducible songbooks (an empty
+    // date makes cairo leave the entry out).
+    cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATE_DATE, "");
     const std::string author = PrintedTitle::Composer(m_doc);
     if (!author.empty()) cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_AUTHOR, author.c_str());
     cairo_t* cairo = cairo_create(document);

@@ -132,6 +132,10 @@ int StaffLineRows(MainFrame* window, ScoreViewWidget& view) {
 // window is tall enough to show that staff below it.
 constexpr int kTallWindow = 1200;
 
+// Twice the time after the last input at which the program brings its
+// menus, toolbars and status bar up to date.
+constexpr int kAfterInputMs = 500;
+
 TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
     struct Case {
         const char* what;
@@ -236,6 +240,12 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     const QRect caretInWindow(keys->mapTo(window, caret.topLeft()), caret.size());
     const qint64 caretArea = static_cast<qint64>(caret.width()) * caret.height();
     Settle();
+    // The program's answer to the click and the key comes a moment later:
+    // menus, toolbars and the status bar's key panes follow the last input
+    // after a quarter of a second. It has passed before the window counts
+    // as left alone (it landed in the count, and repainted the SHIFT pane
+    // when a test before had left the toolkit's modifiers held).
+    testing::WaitAtLeast(kAfterInputMs);
 
     // A few seconds idle: blinks of the caret's strip only, no faster than
     // the desktop's rate (every 100 ms).
@@ -247,9 +257,12 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
         EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }, testing::kPatienceMs))
             << "the caret does not blink";
         EXPECT_LE(counter.paints, idle.elapsed() / 100 + 2) << "more paints than blinks";
-        EXPECT_TRUE(QRegion(caretInWindow).contains(counter.painted.boundingRect()))
-            << "an idle window painted more than the caret: " << counter.painted.boundingRect().width() << " x "
-            << counter.painted.boundingRect().height() << " px";
+        // (QRegion::contains(QRect) is true for a rectangle that merely
+        // overlaps the region: what was painted outside the caret is looked
+        // for instead.)
+        const QRect beyond = (counter.painted - QRegion(caretInWindow)).boundingRect();
+        EXPECT_TRUE(beyond.isEmpty()) << "an idle window painted more than the caret: " << beyond.width() << " x "
+                                      << beyond.height() << " px at " << beyond.x() << ", " << beyond.y();
         EXPECT_LE(counter.area, counter.paints * caretArea) << "a blink painted more than the caret's strip";
     }
     const auto paintsOver = [&](int ms) {

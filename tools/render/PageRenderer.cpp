@@ -215,6 +215,8 @@ bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::s
     if (!painter.end()) return Finish(file, false, path, error);
     std::string pdf = bytes.toStdString();
     PdfInfoEntry::Add(pdf, "Author", PrintedTitle::Composer(m_doc));
+    // The same score gives the same bytes every time, as the cairo document does.
+    PdfInfoEntry::Blank(pdf, "CreationDate");
     const bool written =
         file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
     return Finish(file, written, path, error);

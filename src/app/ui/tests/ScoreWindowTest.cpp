@@ -2,6 +2,8 @@
 // commands work on the view, printing to PDF and the keyboard map.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -316,18 +318,31 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     hints->setCursorFlashTime(1600);
     const QRect shown = view->ShownCaret();
     const auto onScreen = [&] { return OnScreen(*window, *keys, shown); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, testing::kPatienceMs));
-    Settle();
-    const QImage blinkedOff = onScreen();
+    // Looks at the screen in a half of the blink that shows the caret drawn
+    // or not, once the blink's paint is done. A loaded machine may let the
+    // half end (0.8 s) before the looking is over: then it looks again in
+    // the next such half.
+    const auto inHalf = [&](bool drawn, const std::function<void()>& look) {
+        for (int half = 0; half < 5; ++half) {
+            if (!QTest::qWaitFor([&] { return view->CaretDrawn() == drawn; }, testing::kPatienceMs)) return false;
+            Settle();
+            look();
+            if (view->CaretDrawn() == drawn) return true;
+        }
+        return false;
+    };
+    QImage blinkedOff, painted, blinkedOn;
+    ASSERT_TRUE(inHalf(false, [&] {
+        blinkedOff = onScreen();
+        keys->repaint();
+        painted = onScreen();
+    }));
     ASSERT_FALSE(blinkedOff.isNull());
-    keys->repaint();
-    const QImage painted = onScreen();
     EXPECT_EQ(blinkedOff, painted) << "the blink left other pixels under the caret than a paint draws";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, testing::kPatienceMs));
-    Settle();
+    ASSERT_TRUE(inHalf(true, [&] { blinkedOn = onScreen(); }));
     QImage inverted = painted;
     inverted.invertPixels();
-    EXPECT_EQ(onScreen(), inverted) << "the caret does not invert what lies under it";
+    EXPECT_EQ(blinkedOn, inverted) << "the caret does not invert what lies under it";
     hints->setCursorFlashTime(flashTime);
 }
 

@@ -59,6 +59,32 @@ bool MoveOffsets(std::string& pdf, size_t xref, size_t position, long long delta
     return true;
 }
 
+// Where the information dictionary lies: its "<<" and ">>", the cross
+// reference table and the number startxref gives.
+struct InfoDictionary {
+    size_t open = 0;
+    size_t close = 0;
+    size_t xref = 0;
+    long long start = 0;
+};
+
+std::optional<InfoDictionary> FindInfo(const std::string& pdf) {
+    size_t infoAt = 0, startAt = 0;
+    const auto info = NumberAfter(pdf, "/Info ", infoAt);
+    const auto start = NumberAfter(pdf, "startxref", startAt);
+    if (!info || !start || *start >= static_cast<long long>(pdf.size())) return std::nullopt;
+    const size_t xref = static_cast<size_t>(*start);
+    if (pdf.compare(xref, 4, "xref") != 0) return std::nullopt;
+    const std::string object = "\n" + std::to_string(*info) + " 0 obj";
+    const size_t objectAt = pdf.find(object);
+    if (objectAt == std::string::npos || objectAt > xref) return std::nullopt;
+    const size_t open = pdf.find("<<", objectAt + object.size());
+    const size_t close = pdf.find(">>", objectAt + object.size());
+    if (open == std::string::npos || close == std::string::npos || close < open || close > xref) return std::nullopt;
+    return InfoDictionary{open, close, xref, *start};
+}
+
+
 }  // namespace
 
 std::string PdfInfoEntry::TextString(std::string_view utf8Value) {
@@ -78,31 +104,37 @@ std::string PdfInfoEntry::TextString(std::string_view utf8Value) {
 
 bool PdfInfoEntry::Add(std::string& pdf, std::string_view key, std::string_view utf8Value) {
     if (utf8Value.empty() || key.empty()) return false;
-    size_t infoAt = 0, startAt = 0;
-    const auto info = NumberAfter(pdf, "/Info ", infoAt);
-    const auto start = NumberAfter(pdf, "startxref", startAt);
-    if (!info || !start || *start >= static_cast<long long>(pdf.size())) return false;
-    const size_t xref = static_cast<size_t>(*start);
-    if (pdf.compare(xref, 4, "xref") != 0) return false;
-    const std::string object = "\n" + std::to_string(*info) + " 0 obj";
-    const size_t objectAt = pdf.find(object);
-    if (objectAt == std::string::npos || objectAt > xref) return false;
-    const size_t open = pdf.find("<<", objectAt + object.size());
-    const size_t close = pdf.find(">>", objectAt + object.size());
-    if (open == std::string::npos || close == std::string::npos || close < open || close > xref) return false;
+    const std::optional<InfoDictionary> info = FindInfo(pdf);
+    if (!info) return false;
     const std::string name = "/" + std::string(key);
-    if (pdf.substr(open, close - open).find(name + " ") != std::string::npos) return false;
-    const size_t position = open + 2;
+    if (pdf.substr(info->open, info->close - info->open).find(name + " ") != std::string::npos) return false;
+    const size_t position = info->open + 2;
     const std::string entry = "\n" + name + " " + TextString(utf8Value);
     std::string changed = pdf;
-    if (!MoveOffsets(changed, xref, position, static_cast<long long>(entry.size()))) return false;
+    if (!MoveOffsets(changed, info->xref, position, static_cast<long long>(entry.size()))) return false;
     changed.insert(position, entry);
     const size_t startDigits = changed.rfind("startxref") + 9;
     const size_t digitsEnd = changed.find_first_not_of("\r\n ", startDigits);
     size_t numberEnd = digitsEnd;
     while (numberEnd < changed.size() && changed[numberEnd] >= '0' && changed[numberEnd] <= '9') ++numberEnd;
-    changed.replace(digitsEnd, numberEnd - digitsEnd, std::to_string(*start + static_cast<long long>(entry.size())));
+    changed.replace(digitsEnd, numberEnd - digitsEnd, std::to_string(info->start + static_cast<long long>(entry.size())));
     pdf = std::move(changed);
+    return true;
+}
+
+bool PdfInfoEntry::Blank(std::string& pdf, std::string_view key) {
+    if (key.empty()) return false;
+    const std::optional<InfoDictionary> info = FindInfo(pdf);
+    if (!info) return false;
+    const std::string name = "/" + std::string(key) + " (";
+    const size_t at = pdf.find(name, info->open);
+    if (at == std::string::npos || at > info->close) return false;
+    // The literal string's end: its first ")" not escaped (a date or a
+    // toolkit's text holds no nested parentheses).
+    size_t end = at + name.size();
+    while (end < info->close && pdf[end] != ')') end += pdf[end] == '\\' ? 2 : 1;
+    if (end >= info->close) return false;
+    pdf.replace(at, end + 1 - at, end + 1 - at, ' ');
     return true;
 }
 

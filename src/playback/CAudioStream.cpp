@@ -120,7 +120,7 @@ void CAudioStream::Stop() {
     CVantraView* view = m_lastView;
     m_notified = false;
     lock.unlock();
-    if (clear) PostProgress(view, view, nullptr, false);
+    if (clear) PostProgress({0.0, view, view, nullptr, false});
 }
 
 void CAudioStream::QueueBuffers() {
@@ -436,20 +436,20 @@ void CAudioStream::Advance(int bytes) {
 
 // --------------------------------------------------------------- progress
 
-void CAudioStream::PostProgress(CVantraView* view, CVantraView* previous, const CNote* note, bool final) {
+void CAudioStream::PostProgress(const ProgressNotice& progress) const {
     if (!m_env.bus || !m_env.guiThread) return;
     auto notice = std::make_unique<PlaybackProgress>();
-    notice->view = view;
-    notice->previousView = previous;
-    notice->note = note;
-    notice->isFinal = final;
+    notice->view = progress.view;
+    notice->previousView = progress.previous;
+    notice->note = progress.note;
+    notice->isFinal = progress.final;
     Message message;
     message.id = messages::UWM_PLAY_PROGRESS();
     message.payload = std::move(notice);
     m_env.bus->Post(*m_env.guiThread, std::move(message));
 }
 
-int CAudioStream::ServiceProgress(int& lastDuration) {
+int CAudioStream::ServiceProgress(int& lastDuration, std::vector<ProgressNotice>& notices) {
     const std::int64_t played = m_device ? m_device->GetPlayedBytes() : 0;
     // A stream still writing its blocks, or whose music has not all been
     // heard, counts as one more: a very long note can leave nothing pending
@@ -458,7 +458,8 @@ int CAudioStream::ServiceProgress(int& lastDuration) {
     // played it (stopped before, a recording lost the drones' last buffers).
     const std::int64_t dronesPlayed = m_drones ? m_drones->GetPlayedBytes() : played;
     const bool sounding = !m_finished || std::min(played, dronesPlayed) < m_musicEnd;
-    std::unique_lock lock(m_pendingMutex);
+    const double bytesPerSecond = std::max(1.0, static_cast<double>(m_format.avgBytesPerSec));
+    std::lock_guard lock(m_pendingMutex);
     bool retired = false;
     while (!m_pending.empty() && played > m_pending.front()->m_startByte) {
         auto entry = std::move(m_pending.front());
@@ -470,17 +471,13 @@ int CAudioStream::ServiceProgress(int& lastDuration) {
             m_lastView = entry->m_view;
             m_lastNote = entry->m_sourceNote;
             m_notified = true;
-            lock.unlock();
-            PostProgress(entry->m_view, previous, entry->m_sourceNote, false);
-            lock.lock();
+            notices.push_back({static_cast<double>(entry->m_startByte) / bytesPerSecond, entry->m_view, previous,
+                               entry->m_sourceNote, false});
         }
     }
     if (!retired && !sounding && !IsMetronomeStream() && m_pending.empty() && m_lastNote) {
         const CNote* last = std::exchange(m_lastNote, nullptr);
-        CVantraView* view = m_lastView;
-        lock.unlock();
-        PostProgress(view, view, last, true);
-        lock.lock();
+        notices.push_back({static_cast<double>(played) / bytesPerSecond, m_lastView, m_lastView, last, true});
     }
     if (m_finalSeen) return 0;
     return static_cast<int>(m_pending.size()) + (sounding ? 1 : 0);

@@ -41,10 +41,22 @@ public:
     // 1: block n is taken (now or before); 0: the stream has finished;
     // -1: no room in the ring yet.
     int FillBlock(int n, bool final);
-    // Posts progress for notes the device has started to play; returns the
-    // pending count, one more while blocks remain to be written (0 once
-    // final). lastDuration gets the duration of the note retired now.
-    int ServiceProgress(int& lastDuration);
+    // A progress notice not yet posted: the note (or the end of the
+    // stream's music, when final) and the second of the playback at which
+    // it starts to sound.
+    struct ProgressNotice {
+        double seconds = 0.0;
+        CVantraView* view = nullptr;
+        CVantraView* previous = nullptr;
+        const CNote* note = nullptr;
+        bool final = false;
+    };
+    // Adds to notices the progress of notes the device has started to play;
+    // returns the pending count, one more while blocks remain to be written
+    // (0 once final). lastDuration gets the duration of the note retired now.
+    int ServiceProgress(int& lastDuration, std::vector<ProgressNotice>& notices);
+    // Posts a notice to the program's thread.
+    void PostProgress(const ProgressNotice& notice) const;
 
     void AddBlock(int index, std::unique_ptr<CBeatBlock> block);
     CBeatBlock* GetBlock(int index) const;
@@ -98,7 +110,6 @@ private:
     int Spread(CBeatBlock& block, int n, int graceMs, int otherMs, int beat);
     int LeadBlockLength(int n);
     int FollowLead(CBeatBlock& block, int n, int total);
-    void PostProgress(CVantraView* view, CVantraView* previous, const CNote* note, bool final);
     bool IsMetronomeStream() const;
 
     CAudioStreamServices& m_service;

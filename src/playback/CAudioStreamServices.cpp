@@ -131,9 +131,23 @@ void CAudioStreamServices::OnFillTimer() {
     if (m_stop) return;
     int pending = 0;
     int lastDuration = 0;
+    // The notes that began to sound since the last step, of every stream,
+    // go to the program in the order they sound: a step that comes late
+    // (a busy machine) retires many at once, and stream by stream a part's
+    // later notes would reach the highlight before another part's earlier
+    // ones (the pipes' first note before the drums' roll-in).
+    std::vector<std::pair<const CAudioStream*, CAudioStream::ProgressNotice>> notices;
+    std::vector<CAudioStream::ProgressNotice> retired;
     for (auto& stream : m_streams) {
-        if (stream && stream->ServiceProgress(lastDuration) > 0) ++pending;
+        if (!stream) continue;
+        retired.clear();
+        if (stream->ServiceProgress(lastDuration, retired) > 0) ++pending;
+        for (const auto& notice : retired) notices.emplace_back(stream.get(), notice);
     }
+    std::stable_sort(notices.begin(), notices.end(), [](const auto& a, const auto& b) {
+        return a.second.final != b.second.final ? b.second.final : a.second.seconds < b.second.seconds;
+    });
+    for (const auto& [stream, notice] : notices) stream->PostProgress(notice);
     if (pending > 0) {
         m_fillPending = true;
         ArmFillTimer(kFillPeriodMs);

@@ -188,6 +188,10 @@ bool PageRenderer::DrawPdfWithCairo(AtomicFileDevice& file, bool& written) {
     cairo_surface_t* document = cairo_pdf_surface_create_for_stream(write, &pdf, widthPoints, heightPoints);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_TITLE, PrintedTitle::Title(m_doc).c_str());
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "vantra3-render");
+    // No creation date: the same score gives the same bytes every time it
+    // is printed, for diffs, caches and reproducible songbooks (an empty
+    // date makes cairo leave the entry out).
+    cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATE_DATE, "");
     const std::string author = PrintedTitle::Composer(m_doc);
     if (!author.empty()) cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_AUTHOR, author.c_str());
     cairo_t* cairo = cairo_create(document);
@@ -241,6 +245,8 @@ bool PageRenderer::WritePdfWithToolkit(const std::filesystem::path& path, std::s
     if (!painter.end()) return Finish(file, false, path, error);
     std::string pdf = bytes.toStdString();
     PdfInfoEntry::Add(pdf, "Author", PrintedTitle::Composer(m_doc));
+    // The same score gives the same bytes every time, as the cairo document does.
+    PdfInfoEntry::Blank(pdf, "CreationDate");
     const bool written =
         file.write(pdf.data(), static_cast<qint64>(pdf.size())) == static_cast<qint64>(pdf.size());
     return Finish(file, written, path, error);

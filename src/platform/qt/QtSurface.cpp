@@ -32,6 +32,29 @@ constexpr int kMaxDesignPixels = 8192;
 // record cannot ask for an absurd font.
 constexpr double kMaxLogicalHeight = 1.0e6;
 
+// The glyphs of a laid-out line, one run a face in the order the faces
+// first appear along the line: a face's glyphs, from both sides of a
+// fallback face's, join its run. The toolkit's own merge of a layout's runs
+// keys them by the addresses of its font engines and hands them back in
+// hash order, which changes from run to run of the program; the line's
+// runs come in visual order, the same every time.
+QList<QGlyphRun> RunsByFace(const QList<QGlyphRun>& lineRuns) {
+    QList<QGlyphRun> runs;
+    for (const QGlyphRun& run : lineRuns) {
+        auto same = std::find_if(runs.begin(), runs.end(), [&](const QGlyphRun& r) {
+            return r.rawFont() == run.rawFont() && r.flags() == run.flags();
+        });
+        if (same == runs.end()) {
+            runs.append(run);
+            continue;
+        }
+        same->setGlyphIndexes(same->glyphIndexes() + run.glyphIndexes());
+        same->setPositions(same->positions() + run.positions());
+        same->setBoundingRect(same->boundingRect().united(run.boundingRect()));
+    }
+    return runs;
+}
+
 QColor ToQColor(ColorRef c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
@@ -194,7 +217,7 @@ const QtSurface::MeasuredText& QtSurface::MeasureGlyphs(MeasuredFont& font, std:
     }
     layout.endLayout();
     if (line.isValid()) {
-        measured.glyphs = layout.glyphRuns();
+        measured.glyphs = RunsByFace(line.glyphRuns());
         for (QGlyphRun& run : measured.glyphs) {
             QList<QPointF> positions = run.positions();
             for (QPointF& at : positions) at.ry() -= line.ascent();

@@ -63,5 +63,40 @@ TEST(PdfInfoEntry, LeavesWhatItCannotReadAlone) {
     EXPECT_EQ(pdf, SmallPdf());
 }
 
+// The moment the toolkit's writer wrote the file is taken out of it without
+// moving a byte: the file stays valid and the same score gives the same
+// bytes at any time. An entry that is not there, or a file laid out
+// otherwise, is left alone.
+TEST(PdfInfoEntry, BlankOverwritesAnEntryWithSpacesAndMovesNothing) {
+    std::string pdf = SmallPdf();
+    ASSERT_TRUE(PdfInfoEntry::Add(pdf, "CreationDate", "D:20261217061354Z"));
+    ASSERT_TRUE(PdfInfoEntry::Add(pdf, "Author", "Trad.)"));
+    const std::string dated = pdf;
+    ASSERT_TRUE(PdfInfoEntry::Blank(pdf, "CreationDate"));
+    ExpectConsistent(pdf);
+    ASSERT_EQ(pdf.size(), dated.size());
+    EXPECT_EQ(pdf.find("/CreationDate"), std::string::npos);
+    EXPECT_EQ(pdf.find("D:2026"), std::string::npos);
+    // The entry's bytes, and only they, are spaces now.
+    const std::size_t at = dated.find("/CreationDate");
+    const std::size_t length = std::string("/CreationDate ").size() + PdfInfoEntry::TextString("D:20261217061354Z").size();
+    EXPECT_EQ(pdf.substr(at, length), std::string(length, ' '));
+    EXPECT_EQ(pdf.substr(0, at), dated.substr(0, at));
+    EXPECT_EQ(pdf.substr(at + length), dated.substr(at + length));
+    // The escaped parenthesis inside the author's name does not end it.
+    ASSERT_TRUE(PdfInfoEntry::Blank(pdf, "Author"));
+    EXPECT_EQ(pdf.find("/Author"), std::string::npos);
+    EXPECT_NE(pdf.find("/Title (Tune)"), std::string::npos);
+    ExpectConsistent(pdf);
+
+    for (const auto& [file, key] : {std::pair{SmallPdf(), "CreationDate"}, std::pair{SmallPdf(), "Producer (Qt)"},
+                                    std::pair{std::string("/CreationDate (now)"), "CreationDate"},
+                                    std::pair{SmallPdf().substr(0, 60), "Title"}}) {
+        std::string copy = file;
+        EXPECT_FALSE(PdfInfoEntry::Blank(copy, key)) << key;
+        EXPECT_EQ(copy, file) << key;
+    }
+}
+
 }  // namespace
 }  // namespace vantra

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/MessageBus.h"
+#include "platform/MessageQueue.h"
+#include "platform/RegisteredMessages.h"
 #include "platform/ScriptedUiServices.h"
+#include "playback/PlaybackProgress.h"
 #include "playback/PcmMix.h"
 #include "playback/SteppedPlayback.h"
 #include "playback/WavReader.h"
@@ -73,6 +77,70 @@ TEST_F(PlaybackTest, TwoPipeVoicesAndTheMetronomeEachHaveTheirStreams) {
         ASSERT_NE(services.GetBeatBlock(0, n), nullptr) << n;
         ASSERT_NE(services.GetBeatBlock(1, n), nullptr) << n;
         EXPECT_EQ(services.GetBeatBlock(1, n)->GetFirstNoteBeat()->m_note->m_pitch, 7);
+    }
+}
+
+// Two parts, the first in semiquavers and the second in quavers, both
+// starting together, two bars of two beats at 80. A step of the progress
+// timer that comes late (a busy machine let its thread run seconds of
+// music later) retires notes of both parts at once: they reach the
+// program in the order they sound, each part's in its own order, not part
+// by part. Before, every note of the first part that had begun came before
+// the second part's first: the highlight showed the pipes before the
+// drums' roll-in.
+TEST_F(PlaybackTest, NoticesOfALateProgressStepComeInTheOrderTheNotesSound) {
+    test::TestScore score;
+    score.AddStaff().m_flags |= CStaff::kFlagContinuedByNext;
+    for (int bar = 0; bar < 2; ++bar) {
+        score.AddBar();
+        for (int n = 0; n < 8; ++n) score.AddNote(5, 4, n % 4 == 0);
+    }
+    CStaff& second = score.AddStaff();
+    second.m_flags |= CStaff::kFlagContinuesGroup;
+    second.SetPartIndex(1);
+    for (int bar = 0; bar < 2; ++bar) {
+        score.AddBar();
+        for (int n = 0; n < 4; ++n) score.AddNote(7, 8, n % 2 == 0);
+    }
+    // When a note begins: its part's note length times its place in the bar
+    // (bars are numbered through the score: the second part's are 3 and 4).
+    const auto soundsAt = [&](const CNote* note) {
+        const std::string label = test::Label(note);
+        const int bar = (std::stoi(label.substr(0, label.find('.'))) - 1) % 2;
+        const int place = std::stoi(label.substr(label.find('.') + 1)) - 1;
+        return bar * 1.5 + place * (note->GetStaff() == &second ? 0.375 : 0.1875);
+    };
+    MessageBus bus;
+    MessageQueue gui;
+    m_env.bus = &bus;
+    m_env.guiThread = &gui;
+    std::vector<const CNote*> shown;
+    const MessageBus::Subscription progress = bus.Subscribe(messages::UWM_PLAY_PROGRESS(), [&](const Message& message) {
+        const auto* notice = message.PayloadAs<PlaybackProgress>();
+        if (notice && notice->note && !notice->isFinal) shown.push_back(notice->note);
+        return 0;
+    });
+    PlaybackRequest request;
+    request.scores.push_back(score.Copy(reinterpret_cast<CVantraView*>(0x1000)));
+    FixedSoundControls controls;
+    SteppedPlayback playback(m_env, std::move(request), controls);
+    RunToFeed(playback);
+    ASSERT_EQ(playback.Thread().Services().GetStreamCount(), 2);
+    // On time for a while, each output's queue filling to half a second of
+    // music; then the timer thread runs late by that much, so that its step
+    // finds the outputs have played all of it.
+    while (!playback.HasEnded() && playback.GetClock().NowMs().count() < 60000) {
+        playback.RunUntil(playback.GetClock().Now() + 300ms);
+        playback.GetClock().Advance(600ms);
+        playback.Step();
+    }
+    ASSERT_TRUE(playback.HasEnded());
+    gui.ProcessPending();
+    ASSERT_EQ(shown.size(), 24u) << "every note once";
+    std::string order;
+    for (const CNote* note : shown) order += test::Label(note) + (note->GetStaff() == &second ? "b " : "a ");
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_LE(soundsAt(shown[i - 1]), soundsAt(shown[i])) << "notice " << i << " of " << order;
     }
 }
 

@@ -362,6 +362,32 @@ TEST_F(RenderCommand, AFailedWriteKeepsTheOldOutputAndLeavesNoTemporary) {
 // exported to MusicXML by the renderer, read back and exported again gives
 // the same bytes: the program reads back whole what it writes, laid out
 // with the fonts it prints with.
+// The same score gives the same bytes every time, whatever the run: the
+// tunebook converted from the bagpipe corpus (216 tunes, a heading among
+// them whose prime comes from a fallback face) printed to PDF by three
+// processes, each with its own address layout and one with the clock in
+// another time zone. Before, every PDF carried the moment it was written as
+// its creation date, and the glyphs of that heading were written in the
+// order of a hash of font addresses, one way or the other from run to run.
+TEST_F(RenderCommand, TheSameScorePrintsTheSameBytesEveryRun) {
+    const fs::path book = fs::path(VANTRA_CORPORA_DIR) / "abc" / "pipeband-music.bww2abc.abc";
+    if (!fs::exists(book)) GTEST_SKIP() << "no corpus tunebook at " << book;
+    std::vector<std::string> pages;
+    for (const std::string prefix : {"", "TZ=Pacific/Kiritimati ", "MALLOC_TOP_PAD_=1048576 "}) {
+        const fs::path pdf = m_dir / ("book-" + std::to_string(pages.size()) + ".pdf");
+        const Outcome run = Render({book.string(), pdf.string()}, prefix);
+        ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+        pages.push_back(ReadAll(pdf));
+        ASSERT_GT(pages.back().size(), 100000u);
+        EXPECT_EQ(pages.back().find("/CreationDate"), std::string::npos) << "run " << pages.size();
+    }
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        const auto [differs, _] = std::mismatch(pages[0].begin(), pages[0].end(), pages[i].begin(), pages[i].end());
+        EXPECT_TRUE(pages[i] == pages[0]) << "run " << i + 1 << " differs from run 1 at byte "
+                                          << (differs - pages[0].begin()) << " of " << pages[0].size();
+    }
+}
+
 TEST_F(RenderCommand, CorpusMusicXmlExportsReadBackToTheSameBytes) {
     const fs::path corpora(VANTRA_CORPORA_DIR);
     if (!fs::is_directory(corpora)) GTEST_SKIP() << "no corpora under " << corpora;

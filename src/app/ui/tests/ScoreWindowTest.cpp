@@ -2,6 +2,8 @@
 // commands work on the view, printing to PDF and the keyboard map.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -138,6 +140,10 @@ int StaffLineRows(MainFrame* window, ScoreViewWidget& view) {
 // window is tall enough to show that staff below it.
 constexpr int kTallWindow = 1200;
 
+// Twice the time after the last input at which the program brings its
+// menus, toolbars and status bar up to date.
+constexpr int kAfterInputMs = 500;
+
 TEST(ScoreWindowTest, OpenedScoresShowTheirStaffsOnThePage) {
     struct Case {
         const char* what;
@@ -242,6 +248,12 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     const QRect caretInWindow(keys->mapTo(window, caret.topLeft()), caret.size());
     const qint64 caretArea = static_cast<qint64>(caret.width()) * caret.height();
     Settle();
+    // The program's answer to the click and the key comes a moment later:
+    // menus, toolbars and the status bar's key panes follow the last input
+    // after a quarter of a second. It has passed before the window counts
+    // as left alone (it landed in the count, and repainted the SHIFT pane
+    // when a test before had left the toolkit's modifiers held).
+    testing::WaitAtLeast(kAfterInputMs);
 
     // A few seconds idle: blinks of the caret's strip only, no faster than
     // the desktop's rate (every 100 ms).
@@ -253,9 +265,12 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
         EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }, testing::kPatienceMs))
             << "the caret does not blink";
         EXPECT_LE(counter.paints, idle.elapsed() / 100 + 2) << "more paints than blinks";
-        EXPECT_TRUE(QRegion(caretInWindow).contains(counter.painted.boundingRect()))
-            << "an idle window painted more than the caret: " << counter.painted.boundingRect().width() << " x "
-            << counter.painted.boundingRect().height() << " px";
+        // (QRegion::contains(QRect) is true for a rectangle that merely
+        // overlaps the region: what was painted outside the caret is looked
+        // for instead.)
+        const QRect beyond = (counter.painted - QRegion(caretInWindow)).boundingRect();
+        EXPECT_TRUE(beyond.isEmpty()) << "an idle window painted more than the caret: " << beyond.width() << " x "
+                                      << beyond.height() << " px at " << beyond.x() << ", " << beyond.y();
         EXPECT_LE(counter.area, counter.paints * caretArea) << "a blink painted more than the caret's strip";
     }
     const auto paintsOver = [&](int ms) {
@@ -309,18 +324,31 @@ TEST(ScoreWindowTest, AnIdleWindowPaintsOnlyTheCaretsStripAndRestsWhenLeftAloneO
     hints->setCursorFlashTime(1600);
     const QRect shown = view->ShownCaret();
     const auto onScreen = [&] { return OnScreen(*window, *keys, shown); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->CaretDrawn(); }, testing::kPatienceMs));
-    Settle();
-    const QImage blinkedOff = onScreen();
+    // Looks at the screen in a half of the blink that shows the caret drawn
+    // or not, once the blink's paint is done. A loaded machine may let the
+    // half end (0.8 s) before the looking is over: then it looks again in
+    // the next such half.
+    const auto inHalf = [&](bool drawn, const std::function<void()>& look) {
+        for (int half = 0; half < 5; ++half) {
+            if (!QTest::qWaitFor([&] { return view->CaretDrawn() == drawn; }, testing::kPatienceMs)) return false;
+            Settle();
+            look();
+            if (view->CaretDrawn() == drawn) return true;
+        }
+        return false;
+    };
+    QImage blinkedOff, painted, blinkedOn;
+    ASSERT_TRUE(inHalf(false, [&] {
+        blinkedOff = onScreen();
+        keys->repaint();
+        painted = onScreen();
+    }));
     ASSERT_FALSE(blinkedOff.isNull());
-    keys->repaint();
-    const QImage painted = onScreen();
     EXPECT_EQ(blinkedOff, painted) << "the blink left other pixels under the caret than a paint draws";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->CaretDrawn(); }, testing::kPatienceMs));
-    Settle();
+    ASSERT_TRUE(inHalf(true, [&] { blinkedOn = onScreen(); }));
     QImage inverted = painted;
     inverted.invertPixels();
-    EXPECT_EQ(onScreen(), inverted) << "the caret does not invert what lies under it";
+    EXPECT_EQ(blinkedOn, inverted) << "the caret does not invert what lies under it";
     hints->setCursorFlashTime(flashTime);
 }
 

@@ -398,6 +398,44 @@ TEST_F(QtSurfaceImageTest, TextRunReachesTheDeviceAsOneText) {
     }
 }
 
+// A text whose stars (U+2605) none of the Liberation faces holds is shaped
+// in two faces, its own and a fallback for the stars: it reaches a device
+// that draws glyphs itself as one run a face, in the order the faces first
+// come along the text, each run's glyphs in text order. Before, the runs
+// came in the order of a hash of the font engines' addresses, which
+// changes from run to run of a program: a printed heading with such a
+// character was written to its PDF in one order or the other. Each face
+// and style here has engines of its own, so the chance that the old order
+// happens to be right for all of them is one in thousands.
+TEST_F(QtSurfaceImageTest, GlyphRunsOfAFallbackFaceComeInTextOrder) {
+    const std::string star = "\xE2\x98\x85";
+    const std::string text = "Pipe" + star + "Band" + star + "Drums";
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        for (const int weight : {400, 700}) {
+            for (const std::uint8_t italic : {0, 1}) {
+                LogFont font = Font(face, -120);
+                font.weight = weight;
+                font.italic = italic;
+                surface->SelectFont(font);
+                const QtSurface::DeviceText placed = surface->PlaceOnDevice({10, 200}, text);
+                const std::string what = std::string(face) + " " + std::to_string(weight) + (italic ? " italic" : "");
+                ASSERT_EQ(placed.runs.size(), 2) << what << ": the face and its fallback for the stars";
+                EXPECT_EQ(placed.runs[0].glyphIndexes().size(), 13) << what << ": the letters, both sides of a star";
+                EXPECT_EQ(placed.runs[1].glyphIndexes().size(), 2) << what << ": the stars";
+                double lastStart = -1.0e9;
+                for (const QGlyphRun& run : placed.runs) {
+                    const QList<QPointF> at = run.positions();
+                    ASSERT_FALSE(at.isEmpty()) << what;
+                    EXPECT_GT(at.front().x(), lastStart) << what << ": a run before the face that comes first";
+                    lastStart = at.front().x();
+                    for (qsizetype g = 1; g < at.size(); ++g) EXPECT_GT(at[g].x(), at[g - 1].x()) << what << ", glyph " << g;
+                }
+                EXPECT_FALSE(placed.runs[0].rawFont() == placed.runs[1].rawFont()) << what;
+            }
+        }
+    }
+}
+
 // A surface clip set while a text clip is on the painter replaces it, and
 // restoring the surface's state brings back no clip of the texts.
 TEST_F(QtSurfaceImageTest, SurfaceClipAfterClippedTexts) {

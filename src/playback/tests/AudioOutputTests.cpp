@@ -1,6 +1,9 @@
+#include <dlfcn.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/ManualClock.h"
@@ -109,6 +112,28 @@ TEST(AlsaAudioOutputTest, ADeviceNumberBeyondTheListIsRefusedWithAReason) {
     EXPECT_FALSE(output.Open(beyond, kMono16, log.Handler(), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(output.QueryFormat(beyond, kMono16));
+}
+
+// ALSA's library is loaded when sound is first asked for: a process that
+// has neither listed sound devices nor played has not loaded it (the test
+// runs in a process of its own, started afresh). Where the library is not
+// installed at all there is nothing to load.
+TEST(AlsaAudioOutputTest, TheSoundLibraryIsLoadedWhenSoundIsFirstAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kLoadedOnFirstUse = 0, kLoadedWithTheProgram = 2, kNeverLoaded = 3, kNotInstalled = 4;
+    const auto loadedOnFirstUseOrAbsent = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == kLoadedOnFirstUse || WEXITSTATUS(status) == kNotInstalled);
+    };
+    EXPECT_EXIT(
+        {
+            const auto loaded = [] { return ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+            if (loaded()) std::_Exit(kLoadedWithTheProgram);
+            AlsaAudioOutput output("null");
+            output.ListDevices();
+            if (loaded()) std::_Exit(kLoadedOnFirstUse);
+            std::_Exit(::dlopen("libasound.so.2", RTLD_LAZY) != nullptr ? kNeverLoaded : kNotInstalled);
+        },
+        loadedOnFirstUseOrAbsent, "");
 }
 
 }  // namespace

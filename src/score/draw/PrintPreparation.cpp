@@ -33,7 +33,7 @@ void PrintPreparation::Save() {
     m_prepared = true;
 }
 
-int PrintPreparation::Prepare(Surface& measuring) {
+bool PrintPreparation::LayOutLinesOnPaper(Surface& measuring) {
     Save();
     HeaderFooter::MeasureHeights(m_doc, measuring);
     // The bars of a score laid out before (a native file saved from a
@@ -46,6 +46,11 @@ int PrintPreparation::Prepare(Surface& measuring) {
     // the staff is lifted clear of the gracenotes under it, which may stand
     // in the bars after its own, still laid out where they were measured.
     ImportedBars::MeasureAll(m_doc, measuring);
+    return imported;
+}
+
+int PrintPreparation::Prepare(Surface& measuring) {
+    const bool imported = LayOutLinesOnPaper(measuring);
     // A score written in the program has its titles made as high as their
     // texts: they grow here to hold the music reaching up under them too.
     // A staff whose ending brackets would come near the staff above keeps
@@ -184,8 +189,12 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
         }
         copy.UpdateHeaderFooterFields();
         copy.NumberBars();
+        // Whether a line is too full is a matter of its width alone: the
+        // copy's lines are laid out and measured on paper, and the heights
+        // the print then fits (titles grown, room above endings) are left
+        // out, the most costly part of a long score's layout.
         PrintPreparation probe(copy);
-        probe.Prepare(measuring);
+        probe.LayOutLinesOnPaper(measuring);
         crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
         probe.Restore();
     }

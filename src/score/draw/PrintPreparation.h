@@ -67,6 +67,12 @@ public:
 
 private:
     void Save();
+    // The first part of Prepare: the header and footer measured, the score
+    // laid out on paper, a score just read from a foreign format fitted,
+    // and every bar measured where it now stands. The lines are then as
+    // wide and as full as they print; the heights that Prepare goes on to
+    // fit are not. Returns whether a foreign score was fitted.
+    bool LayOutLinesOnPaper(Surface& measuring);
     // Shares out the parts of a score laid out on paper whose lines are
     // too full (ImportedBars::ShareCrowdedParts), round after round: a part
     // shared may leave a line still too full, found once its lines are laid

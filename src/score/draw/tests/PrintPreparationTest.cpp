@@ -8,6 +8,7 @@
 #include "platform/RecordingSurface.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/ScaleWord.h"
+#include "score/draw/ImportedBars.h"
 #include "score/draw/PageDrawing.h"
 #include "score/draw/PrintPreparation.h"
 #include "score/layout/tests/LayoutTestScore.h"
@@ -306,6 +307,50 @@ TEST(PrintPreparationTest, AScoreWithoutCrowdedLinesIsLeftAsItWas) {
         EXPECT_EQ(firstNote()->m_text, text);
         EXPECT_EQ(firstNote()->GetBar(), doc.m_staffs.GetHead()->GetFirstBar()) << text;
     }
+}
+
+// Whether the score's lines are too full as it prints: a copy read back
+// from its native bytes, laid out on paper with every height fitted as the
+// print fits it (titles, room above endings), and asked for its crowded
+// parts.
+bool CrowdedAsPrinted(CVantraDoc& doc, Surface& surface) {
+    CVantraDoc copy(doc.Services());
+    copy.LoadNativeBytes(doc.SaveNativeBytes(SaveType::Current));
+    copy.UpdateHeaderFooterFields();
+    copy.NumberBars();
+    PrintPreparation paper(copy);
+    paper.Prepare(surface);
+    const bool crowded = ImportedBars::ShareCrowdedParts(copy, 1.0);
+    paper.Restore();
+    return crowded;
+}
+
+// An opened score is looked at for crowded lines without the heights the
+// print fits after its lines: whether a line is too full is the same
+// answer the whole print layout gives, from heads narrow enough for the
+// bars to share a line to heads so wide that they cannot, for a window's
+// score and the renderer's alike.
+TEST(PrintPreparationTest, TheOpenedScoresCrowdedLinesAreTheOnesThePrintFinds) {
+    RegisterScoreClasses();
+    int crowded = 0, roomy = 0;
+    for (const double head : {0.3, 1.0, 1.6, 2.0, 2.5, 3.0}) {
+        for (const bool letGo : {false, true}) {
+            HalvedBarsScore score;
+            score.surface.AddSymbolFace(score.score.Staff(0)->m_fonts[CStaff::kFontStaff].logFont.faceName);
+            score.surface.SetSymbolWidth(U'B', head);
+            CVantraDoc doc(score.score.doc.Services());
+            doc.LoadNativeBytes(score.score.doc.SaveNativeBytes(SaveType::Current));
+            doc.UpdateHeaderFooterFields();
+            doc.NumberBars();
+            const bool expected = CrowdedAsPrinted(doc, score.surface);
+            (expected ? crowded : roomy) += 1;
+            EXPECT_EQ(PrintPreparation::ShareCrowdedLines(doc, score.surface, letGo), expected)
+                << "heads " << head << (letGo ? ", let go" : "");
+            if (expected) EXPECT_GE(doc.m_staffs.GetCount(), 2u) << "heads " << head;
+        }
+    }
+    EXPECT_GT(crowded, 0) << "no case crowds its line";
+    EXPECT_GT(roomy, 0) << "every case crowds its line";
 }
 
 }  // namespace

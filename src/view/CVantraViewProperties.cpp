@@ -205,7 +205,12 @@ void CVantraView::ShowBarProperties() {
 void CVantraView::FinishSheetEdit(CEditBlock* block, bool opened, const std::vector<CEditBlock::Place>& placesBefore,
                                   const std::function<bool()>& changed) {
     AfterEdit();
-    FinishLaidOutStep(block, opened, changed() || Moved(placesBefore, ScoreLayout()));
+    // A sheet that moved staffs or bars (a taller staff pushes every line
+    // under it down) has changed more of the window than the staffs it
+    // edited: the whole window is drawn again.
+    const bool moved = Moved(placesBefore, ScoreLayout());
+    if (moved) m_host->Invalidate(nullptr);
+    FinishLaidOutStep(block, opened, changed() || moved);
 }
 
 bool CVantraView::StaffChangedFrom(const CStaff& staff, const CStaff& snapshot) const {

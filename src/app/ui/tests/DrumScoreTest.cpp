@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
 #include "app/ui/tests/RenderedPrint.h"
+#include "controls/EditSpin.h"
 #include "engraving/PageChecks.h"
 #include "engraving/RecordedPage.h"
 #include "platform/qt/MeasuredRecording.h"
@@ -676,6 +678,71 @@ TEST(DrumScoreTest, TapsThatRespaceThePipesAboveRedrawThePipeLine) {
         << (QRegion(shown) - painted.region).boundingRect().y() << " "
         << (QRegion(shown) - painted.region).boundingRect().width() << "x"
         << (QRegion(shown) - painted.region).boundingRect().height();
+}
+
+// A taller drum staff set on its Staff Properties sheet moves every line
+// under it: the window draws each of them again where it now stands, and
+// where it stood, not only the staff the sheet edited. Before, the next
+// band line's drums stayed drawn at their old place, squeezed under the
+// pipes that had moved, until the window was scrolled.
+TEST(DrumScoreTest, ADrumStaffMadeTallerOnItsSheetRedrawsTheLinesItMoves) {
+    AppHarness h;
+    ScoreViewWidget* view = nullptr;
+    const std::vector<const CStaff*> staffs = OpenWithDrumStaffs(h, WriteTwoLineTune(h.folder.Path()), view);
+    ASSERT_EQ(staffs.size(), 4u);
+    QWidget* keys = view->viewport();
+    view->setFocus();
+    keys->repaint();
+    Settle();
+    const CStaff& drums = *staffs[1];
+    const auto shownRect = [&](const CStaff& staff) {
+        const Rect r = view->View().LogicalToDevice(staff.m_rect).Normalized();
+        return QRect(r.left, r.top, r.Width(), r.Height()) & keys->rect();
+    };
+    std::vector<QRect> before;
+    for (const CStaff* staff : staffs) before.push_back(shownRect(*staff));
+    ASSERT_FALSE(before[3].isEmpty()) << "the second line's drums are in the window";
+
+    // The staff chosen by a click on its left edge, then Alt+Enter, the line
+    // space typed and OK.
+    const QRect edge = shownRect(drums);
+    QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint(edge.left() + 3, edge.center().y()));
+    Settle();
+    const float lineSpace = drums.m_lineSpace;
+    testing::WhenNextDialogShows([lineSpace](QDialog& sheet) {
+        auto* page = sheet.findChild<StaffPage*>();
+        ASSERT_NE(page, nullptr) << "the Staff Properties sheet";
+        page->LineSpaceEdit()->setFocus();
+        page->LineSpaceEdit()->selectAll();
+        QTest::keyClicks(page->LineSpaceEdit(), QString::number(lineSpace * 1.4, 'f', 1));
+    });
+    Key(keys, Qt::Key_Return, Qt::AltModifier);
+    Settle();
+    ASSERT_GT(drums.m_lineSpace, lineSpace * 1.2f) << "the sheet made the drum staff taller";
+    ASSERT_NE(shownRect(*staffs[3]).top(), before[3].top()) << "the second line moved down";
+
+    // What the screen shows against the window drawn whole afresh.
+    const auto onScreen = [&] {
+        QWidget* window = keys->window();
+        const QPoint at = keys->mapTo(window, QPoint(0, 0));
+        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), keys->width(), keys->height()).toImage();
+    };
+    const QImage shown = onScreen();
+    keys->repaint();
+    Settle();
+    const QImage fresh = onScreen();
+    ASSERT_EQ(shown.size(), fresh.size());
+    // Rows of the screen that differ from the fresh drawing. One row may:
+    // where a line's bar lines end at the edge of an earlier paint's clip,
+    // their last pixels are shaded a little otherwise.
+    std::set<int> rows;
+    for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x) {
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) rows.insert(y);
+        }
+    }
+    EXPECT_LE(rows.size(), 1u) << "rows left as they were before the sheet: " << rows.size() << ", from row "
+                               << (rows.empty() ? -1 : *rows.begin()) << " to " << (rows.empty() ? -1 : *rows.rbegin());
 }
 
 QString StatusSays(AppHarness& h) {

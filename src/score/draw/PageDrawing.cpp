@@ -172,8 +172,12 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
         }
         const bool shown =
             Surface::RectVisibleIn(clipBox, StaffDrawer::InkBand(staff->m_rect)) || staff->m_remeasure != 0;
+        // The page-break line belongs to the first staff of the new page alone: when that staff
+        // lies outside the clip (a scroll repaints only the strip it uncovers) the line is not
+        // carried on to the next staff the clip shows.
+        const bool breakLine = std::exchange(breakLineDue, false);
         if (shown && (!only || only(*staff))) {
-            if (!only) DrawStaffFrame(surface, *staff, std::exchange(breakLineDue, false));
+            if (!only) DrawStaffFrame(surface, *staff, breakLine);
             SetUpCarries(*staff);
             staff->Draw(&m_doc, surface, 0, 0, true);
         }

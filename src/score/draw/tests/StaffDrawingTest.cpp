@@ -511,6 +511,35 @@ TEST_F(ScreenPages, StaffFramesAndPageBreakLineInTheContinuousView) {
     EXPECT_EQ(doc.m_pagesDrawn, 2);
 }
 
+// A repaint of part of the window (the strip a scroll uncovers) draws the page-break line
+// only above the staff that begins the new page, never above a later staff the clip shows.
+TEST_F(ScreenPages, PageBreakLineStaysWithTheFirstStaffOfThePage) {
+    AddTitleStaffs(5);  // the second staff begins page 2; a staff is 300 high
+    struct Case {
+        const char* name;
+        Rect clip;
+        bool lineDrawn;
+    };
+    // A staff counts as shown while the clip reaches within a staff's height of it.
+    const Case cases[] = {
+        {"the whole score", Rect(0, 0, 2100, -1600), true},
+        {"the second staff's strip", Rect(0, -380, 2100, -720), true},
+        {"the fourth staff on", Rect(0, -1050, 2100, -1600), false},
+        {"the last staff alone", Rect(0, -1350, 2100, -1600), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface clipped{SurfaceMapping::Metric(254.0, 254.0), false, Size(4000, 4000)};
+        clipped.IntersectClip(c.clip);
+        PageDrawing(doc).DrawPages(clipped);
+        EXPECT_EQ(clipped.Contains("SelectPen(dot,0,RGB(0,0,0))"), c.lineDrawn);
+        EXPECT_EQ(clipped.Contains("MoveTo(0,-400)"), c.lineDrawn);
+        EXPECT_FALSE(clipped.Contains("MoveTo(0,-700)"));
+        EXPECT_FALSE(clipped.Contains("MoveTo(0,-1000)"));
+        EXPECT_FALSE(clipped.Contains("MoveTo(0,-1300)"));
+    }
+}
+
 TEST_F(ScreenPages, PageViewWithoutStaffsStillShowsTheHeader) {
     doc.m_scaleWord |= 0x8000;  // page view
     PageDrawing(doc).DrawPages(surface);

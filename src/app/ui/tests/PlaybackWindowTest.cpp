@@ -990,6 +990,11 @@ protected:
     // Play > Create wave file of output with the mouse, named in the save
     // dialog; the recording once the tune has played to its end.
     WavData Record(const std::string& name) {
+        // The highlight follows only a view painted since it last scrolled
+        // (Ctrl+Home, a caret moved into view): painted now, the first
+        // notice is shown whether or not a loaded machine has run the
+        // paint the scroll asked for yet.
+        m_view->viewport()->repaint();
         const std::filesystem::path path = m_harness.folder / name;
         m_harness.dialogs.saveAnswers.push_back({path.string(), 0});
         ChooseFromMenu(*m_harness.App().Frame(), "Play", "Create wave file of output");

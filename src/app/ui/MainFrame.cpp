@@ -164,11 +164,13 @@ MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent
     BuildShortcutPane();
     AddFrameCommands();
     m_tabMenu = new QMenu(this);
-    FillMenu(m_tabMenu, MenuLayout::TabMenu());
+    NameCommands(MenuLayout::TabMenu());
+    FillWhenFirstOpened(m_tabMenu, MenuLayout::TabMenu());
     connect(m_documents, &DocumentArea::TabMenuRequested, this,
             [this](ChildFrame*, QPoint globalPos) { ShowTabMenu(globalPos); });
     m_tabRowMenu = new QMenu(this);
-    FillMenu(m_tabRowMenu, MenuLayout::TabRowMenu());
+    NameCommands(MenuLayout::TabRowMenu());
+    FillWhenFirstOpened(m_tabRowMenu, MenuLayout::TabRowMenu());
     connect(m_documents, &DocumentArea::TabRowMenuRequested, this,
             [this](QPoint globalPos) { m_tabRowMenu->popup(globalPos); });
     m_focusConnection =
@@ -303,8 +305,13 @@ void MainFrame::ShowShortcutPaneMenu(QPoint globalPos) {
 QMenu* MainFrame::TopMenu(const QString& title) const {
     QMenu* menu = FindTopMenu(title);
     // A menu asked for has its items, opened before or not.
-    if (menu != nullptr) const_cast<MainFrame*>(this)->FillTopMenu(menu);
+    if (menu != nullptr) const_cast<MainFrame*>(this)->FillPendingMenu(menu);
     return menu;
+}
+
+QMenu* MainFrame::TabMenu() const {
+    const_cast<MainFrame*>(this)->FillPendingMenu(m_tabMenu);
+    return m_tabMenu;
 }
 
 QMenu* MainFrame::FindTopMenu(const QString& title) const {
@@ -396,11 +403,12 @@ void MainFrame::ShowPrompt(const QString& prompt) {
     PaintMessageBackground();
 }
 
-// The menu bar's menus get their items when first opened: a start makes
-// no menu item it does not show, and a command that changes its state
-// (every idle update does) tells no menu that nobody opened. Their commands
-// are named now, with their icons, as the menus name them: their keys (on
-// the window), the toolbars and the context menus reach them from the start.
+// The menus (the menu bar's, the tabs') get their items when first opened:
+// a start makes no menu item it does not show, and a command that changes
+// its state (every idle update does) tells no menu that nobody opened.
+// Their commands are named now, with their icons, as the menus name them:
+// their keys (on the window), the toolbars and the context menus reach
+// them from the start.
 void MainFrame::BuildMenus() {
     for (const MenuItem& top : MenuLayout::MenuBar()) {
         QMenu* menu = menuBar()->addMenu(Qs(top.text));
@@ -409,19 +417,23 @@ void MainFrame::BuildMenus() {
         // mail program, say).
         menu->setToolTipsVisible(true);
         NameCommands(top.children);
-        m_unfilledMenus[menu] = &top.children;
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-            if (m_unfilledMenus.count(menu) == 0) return;
-            FillTopMenu(menu);
-            // The menu's own handlers, made with its items, missed this
-            // opening, which had begun: it is announced again for them
-            // (this handler has nothing more to do then).
-            emit menu->aboutToShow();
-        });
+        FillWhenFirstOpened(menu, top.children);
     }
 }
 
-void MainFrame::FillTopMenu(QMenu* menu) {
+void MainFrame::FillWhenFirstOpened(QMenu* menu, const std::vector<MenuItem>& items) {
+    m_unfilledMenus[menu] = &items;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (m_unfilledMenus.count(menu) == 0) return;
+        FillPendingMenu(menu);
+        // The menu's own handlers, made with its items, missed this
+        // opening, which had begun: it is announced again for them (this
+        // handler has nothing more to do then).
+        emit menu->aboutToShow();
+    });
+}
+
+void MainFrame::FillPendingMenu(QMenu* menu) {
     auto pending = m_unfilledMenus.find(menu);
     if (pending == m_unfilledMenus.end()) return;
     const std::vector<MenuItem>& items = *pending->second;

@@ -81,7 +81,7 @@ public:
     QDockWidget* ShortcutPane() const { return m_shortcutPane; }
     QComboBox* ZoomBox() const { return m_zoomBox; }
     // The context menu of the document tabs.
-    QMenu* TabMenu() const { return m_tabMenu; }
+    QMenu* TabMenu() const;
     // The New split button of the Standard toolbar.
     QToolButton* NewButton() const { return m_newButton; }
     // The Integrity Check split button of the Standard toolbar.
@@ -177,7 +177,8 @@ private:
     void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
     void NameCommands(const std::vector<MenuItem>& items);
     QAction* MenuAction(int id, const std::string& text);
-    void FillTopMenu(QMenu* menu);
+    void FillWhenFirstOpened(QMenu* menu, const std::vector<MenuItem>& items);
+    void FillPendingMenu(QMenu* menu);
     QMenu* FindTopMenu(const QString& title) const;
     void AddToolbarList(QMenu* menu, const MenuItem& item);
     void AddDynamicEntries(QMenu* menu, QAction* marker, const std::function<std::vector<std::pair<int, std::string>>()>& source,
@@ -238,7 +239,7 @@ private:
     ToolbarButtons m_buttons;
     // Toolbars made hidden that have no buttons yet, with the buttons due.
     std::map<QToolBar*, ToolbarButtons::Bar> m_hiddenBars;
-    // The menu bar's menus not yet opened, with the items due.
+    // The menus not yet opened, with the items due.
     std::map<QMenu*, const std::vector<MenuItem>*> m_unfilledMenus;
     // The toolbars waiting for the theme until they are first shown.
     std::set<QToolBar*> m_unthemedBars;

@@ -668,7 +668,7 @@ TEST_F(MainWindowTest, KeysOfTheKeyboardMapRunMenuCommands) {
 // A menu gets its items as it opens the first time, clicked on the menu
 // bar: on that first opening already its lists (recent projects, the
 // windows) are in it, and an item clicked runs its command.
-TEST_F(MainWindowTest, AMenuFirstOpenedFromTheMenuBarHasItsListsAndStatesAndRunsItsItems) {
+TEST_F(MainWindowTest, AMenuFirstOpenedFromTheMenuBarHasItsListsAndRunsItsItems) {
     h.store.SetString("Recent Project List", "Project-1", "/p/first.vtj");
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = h.App().Frame();

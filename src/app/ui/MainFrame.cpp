@@ -164,11 +164,13 @@ MainFrame::MainFrame(CommandRouter* router, MenuSources sources, QWidget* parent
     BuildShortcutPane();
     AddFrameCommands();
     m_tabMenu = new QMenu(this);
-    FillMenu(m_tabMenu, MenuLayout::TabMenu());
+    NameCommands(MenuLayout::TabMenu());
+    FillWhenFirstOpened(m_tabMenu, MenuLayout::TabMenu());
     connect(m_documents, &DocumentArea::TabMenuRequested, this,
             [this](ChildFrame*, QPoint globalPos) { ShowTabMenu(globalPos); });
     m_tabRowMenu = new QMenu(this);
-    FillMenu(m_tabRowMenu, MenuLayout::TabRowMenu());
+    NameCommands(MenuLayout::TabRowMenu());
+    FillWhenFirstOpened(m_tabRowMenu, MenuLayout::TabRowMenu());
     connect(m_documents, &DocumentArea::TabRowMenuRequested, this,
             [this](QPoint globalPos) { m_tabRowMenu->popup(globalPos); });
     m_focusConnection =
@@ -301,6 +303,18 @@ void MainFrame::ShowShortcutPaneMenu(QPoint globalPos) {
 }
 
 QMenu* MainFrame::TopMenu(const QString& title) const {
+    QMenu* menu = FindTopMenu(title);
+    // A menu asked for has its items, opened before or not.
+    if (menu != nullptr) const_cast<MainFrame*>(this)->FillPendingMenu(menu);
+    return menu;
+}
+
+QMenu* MainFrame::TabMenu() const {
+    const_cast<MainFrame*>(this)->FillPendingMenu(m_tabMenu);
+    return m_tabMenu;
+}
+
+QMenu* MainFrame::FindTopMenu(const QString& title) const {
     for (QAction* action : menuBar()->actions()) {
         if (action->menu() && action->text() == title) return action->menu();
     }
@@ -389,6 +403,12 @@ void MainFrame::ShowPrompt(const QString& prompt) {
     PaintMessageBackground();
 }
 
+// The menus (the menu bar's, the tabs') get their items when first opened:
+// a start makes no menu item it does not show, and a command that changes
+// its state (every idle update does) tells no menu that nobody opened.
+// Their commands are named now, with their icons, as the menus name them:
+// their keys (on the window), the toolbars and the context menus reach
+// them from the start.
 void MainFrame::BuildMenus() {
     for (const MenuItem& top : MenuLayout::MenuBar()) {
         QMenu* menu = menuBar()->addMenu(Qs(top.text));
@@ -396,8 +416,50 @@ void MainFrame::BuildMenus() {
         // Commands that are off say why in their tooltip (Send without a
         // mail program, say).
         menu->setToolTipsVisible(true);
-        FillMenu(menu, top.children);
+        NameCommands(top.children);
+        FillWhenFirstOpened(menu, top.children);
     }
+}
+
+void MainFrame::FillWhenFirstOpened(QMenu* menu, const std::vector<MenuItem>& items) {
+    m_unfilledMenus[menu] = &items;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (m_unfilledMenus.count(menu) == 0) return;
+        FillPendingMenu(menu);
+        // The menu's own handlers, made with its items, missed this
+        // opening, which had begun: it is announced again for them (this
+        // handler has nothing more to do then).
+        emit menu->aboutToShow();
+    });
+}
+
+void MainFrame::FillPendingMenu(QMenu* menu) {
+    auto pending = m_unfilledMenus.find(menu);
+    if (pending == m_unfilledMenus.end()) return;
+    const std::vector<MenuItem>& items = *pending->second;
+    m_unfilledMenus.erase(pending);
+    FillMenu(menu, items);
+}
+
+void MainFrame::NameCommands(const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Command) MenuAction(item.id, item.text);
+        if (item.kind == MenuItem::Kind::TabColors) {
+            for (int i = 0; i < 8; ++i) {
+                m_router->Action(TabColor::kFirstCommand + i, Qs(std::string(TabColor::kMenuTexts[i])))
+                    ->setCheckable(true);
+            }
+            m_router->Action(TabColor::kNoneCommand, "&None")->setCheckable(true);
+        }
+        NameCommands(item.children);
+    }
+}
+
+// A command's action as a menu shows it: named, with its icon.
+QAction* MainFrame::MenuAction(int id, const std::string& text) {
+    QAction* action = m_router->Action(id, Qs(text));
+    if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
+    return action;
 }
 
 void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -407,12 +469,7 @@ void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
     for (const MenuItem& item : items) {
         switch (item.kind) {
             case K::Separator: menu->addSeparator(); break;
-            case K::Command: {
-                QAction* action = m_router->Action(item.id, Qs(item.text));
-                if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(item.id));
-                menu->addAction(action);
-                break;
-            }
+            case K::Command: menu->addAction(MenuAction(item.id, item.text)); break;
             case K::Popup: FillMenu(menu->addMenu(Qs(item.text)), item.children); break;
             case K::RecentFiles: {
                 QAction* marker = menu->addAction(Qs(item.text));
@@ -427,16 +484,9 @@ void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
                 break;
             }
             case K::TabColors:
-                for (int i = 0; i < 8; ++i) {
-                    QAction* a = m_router->Action(TabColor::kFirstCommand + i, Qs(std::string(TabColor::kMenuTexts[i])));
-                    a->setCheckable(true);
-                    menu->addAction(a);
-                }
-                {
-                    QAction* none = m_router->Action(TabColor::kNoneCommand, "&None");
-                    none->setCheckable(true);
-                    menu->addAction(none);
-                }
+                NameCommands({item});
+                for (int i = 0; i < 8; ++i) menu->addAction(m_router->Action(TabColor::kFirstCommand + i));
+                menu->addAction(m_router->Action(TabColor::kNoneCommand));
                 break;
             case K::WindowList: {
                 QAction* marker = menu->addAction(QString());
@@ -558,11 +608,7 @@ bool MainFrame::IsPlainButton(int id) {
 }
 
 // A command's action as a toolbar button shows it: named, with its icon.
-QAction* MainFrame::ButtonAction(int id) {
-    QAction* action = m_router->Action(id, Qs(MenuLayout::TextOf(id)));
-    if (action->icon().isNull()) action->setIcon(CommandIcons::ForCommand(id));
-    return action;
-}
+QAction* MainFrame::ButtonAction(int id) { return MenuAction(id, MenuLayout::TextOf(id)); }
 
 void MainFrame::SetToolbarButtons(const ToolbarButtons& buttons) {
     const ToolbarButtons old = std::exchange(m_buttons, buttons);
@@ -601,7 +647,7 @@ void MainFrame::AddMenuButton(QToolBar* bar, int id) {
         button->setMenu(menu);
     } else {
         const auto& menus = MenuLayout::MenuBar();
-        button->setMenu(TopMenu(Qs(menus[static_cast<size_t>(id - ToolbarButtons::kFirstBuiltInMenu)].text)));
+        button->setMenu(FindTopMenu(Qs(menus[static_cast<size_t>(id - ToolbarButtons::kFirstBuiltInMenu)].text)));
     }
     bar->addWidget(button);
 }

@@ -74,12 +74,14 @@ public:
     DocumentArea* Documents() const { return m_documents; }
     CommandMap& Commands() { return m_commands; }
     const CommandMap& Commands() const { return m_commands; }
+    // A menu of the menu bar, with its items (a menu is filled when first
+    // opened or asked for).
     QMenu* TopMenu(const QString& title) const;
     QToolBar* Toolbar(const QString& caption) const;
     QDockWidget* ShortcutPane() const { return m_shortcutPane; }
     QComboBox* ZoomBox() const { return m_zoomBox; }
     // The context menu of the document tabs.
-    QMenu* TabMenu() const { return m_tabMenu; }
+    QMenu* TabMenu() const;
     // The New split button of the Standard toolbar.
     QToolButton* NewButton() const { return m_newButton; }
     // The Integrity Check split button of the Standard toolbar.
@@ -173,6 +175,11 @@ protected:
 private:
     void BuildMenus();
     void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+    void NameCommands(const std::vector<MenuItem>& items);
+    QAction* MenuAction(int id, const std::string& text);
+    void FillWhenFirstOpened(QMenu* menu, const std::vector<MenuItem>& items);
+    void FillPendingMenu(QMenu* menu);
+    QMenu* FindTopMenu(const QString& title) const;
     void AddToolbarList(QMenu* menu, const MenuItem& item);
     void AddDynamicEntries(QMenu* menu, QAction* marker, const std::function<std::vector<std::pair<int, std::string>>()>& source,
                            const QString& emptyText);
@@ -232,6 +239,8 @@ private:
     ToolbarButtons m_buttons;
     // Toolbars made hidden that have no buttons yet, with the buttons due.
     std::map<QToolBar*, ToolbarButtons::Bar> m_hiddenBars;
+    // The menus not yet opened, with the items due.
+    std::map<QMenu*, const std::vector<MenuItem>*> m_unfilledMenus;
     // The toolbars waiting for the theme until they are first shown.
     std::set<QToolBar*> m_unthemedBars;
     // Widgets of toolbar buttons; gone while Customize has them off.

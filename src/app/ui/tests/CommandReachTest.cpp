@@ -161,7 +161,8 @@ Named NameEverything(AppHarness& h, ScoreViewWidget& view) {
     AddKeyMapEntries(named);
     MainFrame* frame = h.App().Frame();
     for (QAction* top : frame->menuBar()->actions()) {
-        if (top->menu() != nullptr) AddMenu(named, *top->menu(), "menu " + top->text().remove('&'));
+        // Asked for by its title, a menu not opened yet has its items.
+        if (QMenu* menu = frame->TopMenu(top->text())) AddMenu(named, *menu, "menu " + top->text().remove('&'));
     }
     AddMenu(named, *frame->TabMenu(), "tab menu");
     std::unique_ptr<QMenu> toolbarMenu(static_cast<QMainWindow*>(frame)->createPopupMenu());

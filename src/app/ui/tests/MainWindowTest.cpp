@@ -638,17 +638,67 @@ TEST_F(MainWindowTest, NewSplitButtonRepeatsTheLastNew) {
     EXPECT_EQ(h.App().Documents()[4]->Kind(), DocumentKind::Score);
 }
 
+// The menu bar's menus, found by title without asking the frame for them
+// (which would fill them).
+QMenu* MenuOfTheBar(MainFrame& frame, const QString& title) {
+    for (QAction* a : frame.menuBar()->actions()) {
+        if (a->text() == title) return a->menu();
+    }
+    return nullptr;
+}
+
+// The keys work from the start: the File menu, where Ctrl+N's command
+// stands, was never opened and holds no item yet.
 TEST_F(MainWindowTest, KeysOfTheKeyboardMapRunMenuCommands) {
     ASSERT_TRUE(h.Start({}));
     QAction* newAction = h.App().Router().Action(appcmd::kFileNew);
     EXPECT_EQ(newAction->shortcut(), QKeySequence("Ctrl+N"));
     h.App().UpdateUi();
     MainFrame* frame = h.App().Frame();
+    QMenu* file = MenuOfTheBar(*frame, "&File");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->actions().isEmpty()) << "the File menu is filled when first opened";
     SplashWnd::HideSplashScreen();  // a key would only close the splash
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame, testing::kPatienceMs));
     QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(h.App().GetDocumentCount(), 1);
+}
+
+// A menu gets its items as it opens the first time, clicked on the menu
+// bar: on that first opening already its lists (recent projects, the
+// windows) are in it, and an item clicked runs its command.
+TEST_F(MainWindowTest, AMenuFirstOpenedFromTheMenuBarHasItsListsAndRunsItsItems) {
+    h.store.SetString("Recent Project List", "Project-1", "/p/first.vtj");
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* frame = h.App().Frame();
+    h.App().NewDocument(DocumentKind::Score);
+    h.App().NewDocument(DocumentKind::Score);
+    SplashWnd::HideSplashScreen();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, testing::kPatienceMs));
+    struct Case {
+        const char* menu;
+        const char* listed;  // an entry of the menu's list
+    };
+    for (const Case& c : {Case{"&File", "&1 /p/first.vtj"}, Case{"&Window", "&2 Vantra2"}}) {
+        SCOPED_TRACE(c.menu);
+        QMenu* menu = MenuOfTheBar(*frame, c.menu);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->actions().isEmpty()) << "a menu not opened yet holds no items";
+        QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                          frame->menuBar()->actionGeometry(menu->menuAction()).center());
+        testing::Settle();
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        const QStringList items = ItemTexts(menu);
+        EXPECT_TRUE(items.contains(c.listed)) << items.join("|").toStdString();
+        menu->close();
+        testing::Settle();
+    }
+    ASSERT_EQ(h.App().GetDocumentCount(), 2);
+    ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&File", "&Close"));
+    testing::Settle();
+    EXPECT_EQ(h.App().GetDocumentCount(), 1) << "Close, clicked in the File menu, closed the active score";
 }
 
 TEST_F(MainWindowTest, ShiftAtStartIgnoresTheSavedLayout) {
@@ -760,9 +810,6 @@ TEST_F(MainWindowTest, DirectBarFromTheInsertMenuTakesTheNextNotes) {
         if (a->text() == "&Insert") insert = a->menu();
     }
     ASSERT_NE(insert, nullptr);
-    const QStringList items = ItemTexts(insert);
-    EXPECT_TRUE(items.contains("&Bar\tCtrl+Shift+B")) << items.join(", ").toStdString();
-    ASSERT_TRUE(items.contains("Direct Ba&r")) << items.join(", ").toStdString();
 
     CStaff* staff = view->View().CurrentStaff();
     ASSERT_NE(staff, nullptr);
@@ -776,6 +823,10 @@ TEST_F(MainWindowTest, DirectBarFromTheInsertMenuTakesTheNextNotes) {
     testing::Settle();
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_EQ(popup, insert) << "Alt+I opens the Insert menu";
+    // Its items, made as it opened the first time.
+    const QStringList items = ItemTexts(insert);
+    EXPECT_TRUE(items.contains("&Bar\tCtrl+Shift+B")) << items.join(", ").toStdString();
+    ASSERT_TRUE(items.contains("Direct Ba&r")) << items.join(", ").toStdString();
     QTest::keyClick(popup, Qt::Key_R);
     testing::Settle();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no sheet stands between the bar and the notes";

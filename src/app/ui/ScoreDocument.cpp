@@ -82,7 +82,8 @@ SaveType ScoreDocument::PromptSave(FileDialogs* dialogs, std::string& path, int 
     }
     if (index < 0) index = 0;
     if (nonPipe < 0) index = 4;  // Export proposes MusicXML
-    std::optional<std::string> chosen = dialogs->SaveFile("Save As", filters, path, index);
+    // The dialog is named after the command that opened it.
+    std::optional<std::string> chosen = dialogs->SaveFile(nonPipe < 0 ? "Export" : "Save As", filters, path, index);
     if (!chosen || index < 0 || index >= static_cast<int>(SaveChoices().size())) return SaveType::None;
     std::filesystem::path result(*chosen);
     // A name typed with the extension of another type the program writes

@@ -688,7 +688,8 @@ AppDocument* VantraApp::NewDocument(DocumentKind kind) {
                                                        : DocumentTypes::kCollectionName);
     const DocumentTemplateInfo* info = DocumentTypes::FindTemplateByName(name);
     if (!info) return nullptr;
-    const std::string title = info->newFileName + std::to_string(++m_untitledCount);
+    int& count = kind == DocumentKind::Score ? m_untitledScores : m_untitledCollections;
+    const std::string title = info->newFileName + std::to_string(++count);
     std::unique_ptr<AppDocument> doc;
     if (kind == DocumentKind::Score) {
         auto score = std::make_unique<ScoreDocument>(*m_env);

@@ -529,7 +529,10 @@ private:
     bool m_shiftAtStart = false;
     bool m_initialised = false;
     int m_newCommand = 57600;
-    int m_untitledCount = 0;
+    // New windows are numbered by their kind: Vantra1, Vantra2 ... for
+    // scores, Collection1 ... for collections.
+    int m_untitledScores = 0;
+    int m_untitledCollections = 0;
     int m_exitCode = 0;
 };
 

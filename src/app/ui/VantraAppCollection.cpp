@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "app/DocumentTypes.h"
 #include "app/ui/AppCommands.h"
+#include "app/ui/DocumentEnvironment.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CollectionDocument.h"
 #include "app/ui/DocumentArea.h"
@@ -36,6 +39,34 @@ const std::vector<std::string>& ScoreFilters() {
         "All Files (*)"};
     return filters;
 }
+
+// Stands in for the message boxes while Add Tunes reads a score file: what
+// reading it would have told in a box of its own (spots skipped, no notes)
+// is kept for the one message that names every file; beeps and the wait
+// cursor still reach the window.
+class ReadingNotices : public UiServices {
+public:
+    explicit ReadingNotices(UiServices* shown) : m_shown(shown) {}
+    int MessageBox(std::string_view text, int type) override {
+        m_texts += "\n" + std::string(text);
+        return DefaultAnswer(type);
+    }
+    void Beep() override {
+        if (m_shown) m_shown->Beep();
+    }
+    void BeginWaitCursor() override {
+        if (m_shown) m_shown->BeginWaitCursor();
+    }
+    void EndWaitCursor() override {
+        if (m_shown) m_shown->EndWaitCursor();
+    }
+    // What was told since the last call, each text on lines of its own.
+    std::string Take() { return std::exchange(m_texts, {}); }
+
+private:
+    UiServices* m_shown;
+    std::string m_texts;
+};
 
 }  // namespace
 
@@ -161,6 +192,10 @@ void VantraApp::AddTunesFromFiles(AppDocument* collection, const std::vector<std
     if (!target || !target->IsCollectionMode()) return;
     std::vector<CCollectionRecord*> merged;
     std::string problems;
+    std::string notices;
+    ReadingNotices reading(m_env->ui);
+    DocumentEnvironment readingEnv = *m_env;
+    readingEnv.ui = &reading;
     for (const std::string& givenPath : paths) {
         const std::string path = std::filesystem::absolute(givenPath).lexically_normal().string();
         CCollectionData summary;
@@ -168,14 +203,17 @@ void VantraApp::AddTunesFromFiles(AppDocument* collection, const std::vector<std
             summary = ScoreTuneSummary(*open->Score());
         } else {
             std::string error;
-            ScoreDocument score(*m_env);
+            ScoreDocument score(readingEnv);
             const bool isScore = DocumentTypes::PassesOpenCheck(path) && !DocumentTypes::IsProject(path) &&
                                  DocumentTypes::TemplateForOpen(path).kind == DocumentKind::Score;
-            if (!isScore || !score.Open(path, error)) {
+            const bool read = isScore && score.Open(path, error);
+            const std::string told = reading.Take();
+            if (!read) {
                 problems += "\n" + path + (isScore && !error.empty() ? ": " + error : ": not a score file");
                 continue;
             }
             summary = ScoreTuneSummary(*score.Score());
+            if (!summary.Empty()) notices += told;
         }
         if (summary.Empty()) {
             problems += "\n" + path + ": no titled tune";
@@ -190,7 +228,15 @@ void VantraApp::AddTunesFromFiles(AppDocument* collection, const std::vector<std
         m_frame->Documents()->UpdateTab(frame);
     }
     UpdateUi();
-    if (!problems.empty()) Tell("These files added no tunes to the collection:" + problems, MB_OK | MB_ICONWARNING);
+    // One message for the whole batch: the files that added nothing, then
+    // what reading the others told (spots skipped, a tune without notes).
+    std::string message;
+    if (!problems.empty()) message = "These files added no tunes to the collection:" + problems;
+    if (!notices.empty()) {
+        if (!message.empty()) message += "\n\n";
+        message += "Reading the files whose tunes were added told:" + notices;
+    }
+    if (!message.empty()) Tell(message, MB_OK | MB_ICONWARNING);
 }
 
 void VantraApp::OnUpdateCollection() {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "formats/musicxml/MusicXmlValues.h"
 #include "platform/Text.h"
@@ -31,6 +34,36 @@ int ColumnFromPosition(const MusicXmlText& t, const Rect& page) {
     const int offset = t.position.x;
     if (offset < width / 3) return 0;
     return offset < 2 * width / 3 ? 1 : 2;
+}
+
+// MuseScore 3 writes the symbols of a tempo mark into the words in its own
+// markup ("<sym>metNoteQuarterUp</sym> = 90"), which would show as the
+// symbol's name. The note values are written as a reader of the music
+// knows them: the crotchet and quaver as their characters (the text fonts
+// hold them), the others by name, the dot as a dot; a symbol of another
+// kind is left out.
+std::string WordsText(std::string text) {
+    static constexpr std::pair<std::string_view, std::string_view> kSymbols[] = {
+        {"metNoteQuarterUp", "\u2669"}, {"metNoteQuarterDown", "\u2669"}, {"metNote8thUp", "\u266A"},
+        {"metNote8thDown", "\u266A"},   {"metNoteHalfUp", "minim"},       {"metNoteHalfDown", "minim"},
+        {"metNoteWhole", "semibreve"},  {"metNoteDoubleWhole", "breve"},  {"metNote16thUp", "semiquaver"},
+        {"metNote16thDown", "semiquaver"}, {"metAugmentationDot", "."},
+    };
+    constexpr std::string_view kOpen = "<sym>";
+    constexpr std::string_view kClose = "</sym>";
+    size_t at = 0;
+    while ((at = text.find(kOpen, at)) != std::string::npos) {
+        const size_t end = text.find(kClose, at + kOpen.size());
+        if (end == std::string::npos) break;
+        const std::string_view name(text.data() + at + kOpen.size(), end - at - kOpen.size());
+        std::string_view written;
+        for (const auto& [symbol, shown] : kSymbols) {
+            if (name == symbol) written = shown;
+        }
+        text.replace(at, end + kClose.size() - at, written);
+        at += written.size();
+    }
+    return text;
 }
 
 }  // namespace
@@ -111,7 +144,7 @@ void MusicXmlTextReader::ReadCreditWords(pugi::xml_node words) {
         m_s.biggestSize = m_s.current.size;
         m_s.biggestIndex = counter;
     }
-    m_s.current.text = words.child_value();
+    m_s.current.text = WordsText(words.child_value());
     // Only a text without a banner is taken for a category by its words.
     if (m_s.categoryIndex < 0 && m_s.current.kind == MusicXmlText::kKindNone &&
         IsCategory(text::ToLower(text::Trim(m_s.current.text)), m_s.categoryList)) {
@@ -431,7 +464,7 @@ void MusicXmlTextReader::ReadWords(pugi::xml_node words, const std::string& mark
     };
     m_s.current.position = Point(axis("relative-x", "default-x"), axis("relative-y", "default-y"));
     ReadFontAttributes(words);
-    m_s.current.text = words.child_value();
+    m_s.current.text = WordsText(words.child_value());
     if (m_s.current.kind == MusicXmlText::kKindNone &&
         IsCategory(text::ToLower(text::Trim(m_s.current.text)), m_s.categoryList)) {
         m_s.current.kind = 3;

@@ -167,8 +167,19 @@ void ScoreViewWidget::DrawView(QPainter& painter, const QRect* damaged) {
     ++m_drawings;
     m_painting = true;
     {
-        QtSurface surface(painter, m_view.Port().Mapping(), false);
-        if (damaged != nullptr) surface.LimitToDeviceArea(*damaged);
+        const SurfaceMapping mapping = m_view.Port().Mapping();
+        QtSurface surface(painter, mapping, false);
+        if (damaged != nullptr) {
+            // The drawing takes the damaged area in the score's units, each
+            // edge rounded to the nearest unit, so that it could stop up to
+            // half a unit short of the damage: the background filled there
+            // then covered the edge's pixels only in part, and a strip the
+            // caret had inverted kept a grey line. Widened by a unit (the
+            // paint's clip still keeps the pixels outside), it covers them.
+            const Rect unit = mapping.LogicalToDevice(Rect(0, 0, 100, 100)).Normalized();
+            const int margin = std::max(unit.Width(), unit.Height()) / 100 + 1;
+            surface.LimitToDeviceArea(damaged->adjusted(-margin, -margin, margin, margin));
+        }
         m_view.OnEraseBackground(surface, surface.GetClipBox());
         m_view.OnPaint(surface);
     }

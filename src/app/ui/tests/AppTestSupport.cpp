@@ -654,6 +654,22 @@ bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemT
     return false;
 }
 
+bool ChooseByMenuKeys(QWidget& window, Qt::Key menu, std::initializer_list<Qt::Key> items) {
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr) return false;
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(handle, kPatienceMs)) return false;
+    QTest::keyClick(handle, menu, Qt::AltModifier);
+    Settle();
+    for (Qt::Key item : items) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) return false;
+        QTest::keyClick(popup, item);
+        Settle();
+    }
+    return true;
+}
+
 QPointer<QTimer> WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
     auto* timer = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(250);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,7 @@ public:
     int openShown = 0;
     std::deque<SaveAnswer> saveAnswers;
     std::vector<std::string> proposedSaveNames;
+    std::vector<std::string> saveTitles;
     std::vector<std::vector<std::string>> saveFilters;
 
     std::vector<std::string> proposedOpenFolders;
@@ -71,9 +73,10 @@ public:
         openAnswers.pop_front();
         return files;
     }
-    std::optional<std::string> SaveFile(const std::string&, const std::vector<std::string>& filters,
+    std::optional<std::string> SaveFile(const std::string& title, const std::vector<std::string>& filters,
                                         const std::string& proposed, int& filterIndex) override {
         proposedSaveNames.push_back(proposed);
+        saveTitles.push_back(title);
         proposedFilterIndexes.push_back(filterIndex);
         saveFilters.push_back(filters);
         if (saveAnswers.empty()) return std::nullopt;
@@ -194,6 +197,11 @@ QWindow* FocusViewWindow(QWidget* view);
 // click; false when either is missing.
 bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, const QString& itemText,
                    Qt::KeyboardModifiers held = Qt::NoModifier);
+// Opens a menu of the active main window from the keyboard, Alt with its
+// underlined letter, and presses the underlined letters of the items after
+// it (a submenu's, then one of its items); false when a key opened no menu
+// for the next one to choose in.
+bool ChooseByMenuKeys(QWidget& window, Qt::Key menu, std::initializer_list<Qt::Key> items);
 // Opens the score view's context menu as a right click at a point of its
 // window does and runs look on it (its submenus are its actions' menus)
 // before it closes with nothing chosen; false when no menu opened.

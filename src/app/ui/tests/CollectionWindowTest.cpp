@@ -546,6 +546,58 @@ TEST_F(CollectionWindowTest, ImportedCategoriesLoseTheirBlanksAndTheCounterCount
     EXPECT_EQ(h.App().Frame()->StatusPane(2)->text(), "1 of 3");
 }
 
+// File > New > Music Document and Music Collection from the keyboard: each
+// kind counts its own windows, so that the first collection is
+// "Collection1" whatever scores were made before it.
+TEST_F(CollectionWindowTest, NewWindowsAreNumberedByTheirKind) {
+    MainFrame* window = testing::ShowActiveMainWindow(h);
+    const struct {
+        Qt::Key item;
+        const char* title;
+    } made[] = {{Qt::Key_D, "Vantra1"}, {Qt::Key_C, "Collection1"}, {Qt::Key_D, "Vantra2"}, {Qt::Key_C, "Collection2"}};
+    for (const auto& m : made) {
+        ASSERT_TRUE(testing::ChooseByMenuKeys(*window, Qt::Key_F, {Qt::Key_N, m.item})) << m.title;
+        ASSERT_NE(h.App().ActiveDocument(), nullptr);
+        EXPECT_EQ(h.App().ActiveDocument()->Title(), m.title);
+    }
+}
+
+// Collection > Add Tunes from the keyboard (Alt+C, A) over a batch: a tune,
+// a tune with a line the reader skips, a title without notes and a file
+// that is no score. One message tells it all (the file that added nothing,
+// what reading the others told); reading each file used to bring up boxes
+// of its own, one saying the file "holds no music" and another that it was
+// "Opened ... with gaps", though nothing opened and its tune was added.
+TEST_F(CollectionWindowTest, AddTunesTellsWhatReadingTheFilesFoundInOneMessage) {
+    MainFrame* window = testing::ShowActiveMainWindow(h);
+    ASSERT_TRUE(testing::ChooseByMenuKeys(*window, Qt::Key_F, {Qt::Key_N, Qt::Key_C}));
+    ASSERT_NE(View(), nullptr);
+    const char* const kTitleLine = ",(T,L,0,0,Times New Roman,16,700,0,0,18,0,0,0)\r\n";
+    const fs::path gaps = h.folder / "gaps.bww";
+    std::ofstream(gaps, std::ios::binary) << "Bagpipe Reader:1.0\r\n\"Gaps March\"" << kTitleLine
+                                          << "\"Unclosed quote\r\n& sharpf sharpc 2_4 LA_4 B_4 !t\r\n";
+    const fs::path bare = h.folder / "bare.bww";
+    std::ofstream(bare, std::ios::binary) << "Bagpipe Reader:1.0\r\n\"Bare Title\"" << kTitleLine
+                                          << "& sharpf sharpc 2_4 !t\r\n";
+    const fs::path notes = h.folder / "notes.txt";
+    std::ofstream(notes) << "not music";
+    h.dialogs.openAnswers.push_back({m_tunes[0], gaps.string(), bare.string(), notes.string()});
+    const size_t before = h.ui.Messages().size();
+    ASSERT_TRUE(testing::ChooseByMenuKeys(*window, Qt::Key_C, {Qt::Key_A}));
+
+    const std::vector<std::string> titles = Shown(kColTitle);
+    for (const char* added : {"Gaps March", "Bare Title", "The Walrus"})
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), added), 1) << added << " is a row";
+    const std::vector<ScriptedUiServices::ShownMessage> messages = h.ui.Messages();
+    ASSERT_EQ(messages.size(), before + 1) << "one message for the batch";
+    const std::string& told = messages.back().text;
+    EXPECT_NE(told.find(notes.string() + ": not a score file"), std::string::npos) << told;
+    EXPECT_NE(told.find("Line 3, column 1"), std::string::npos) << "the line skipped in gaps.bww: " << told;
+    EXPECT_NE(told.find(bare.string() + " holds no music"), std::string::npos) << told;
+    EXPECT_EQ(told.find(m_tunes[0]), std::string::npos) << "the tune read whole is not named: " << told;
+    EXPECT_EQ(h.App().GetDocumentCount(), 1) << "no file was opened in a window";
+}
+
 // Import Text adds rows: the collection's tab shows it has changed.
 TEST_F(CollectionWindowTest, ImportTextMarksTheCollectionsTabChanged) {
     VantraApp& app = h.App();

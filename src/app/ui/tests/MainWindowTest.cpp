@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,7 +83,7 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
     QMenu* file = frame->TopMenu("&File");
     ASSERT_NE(file, nullptr);
     const QStringList items = ItemTexts(file);
-    for (const char* text : {"&New", "&Open...\tCtrl+O", "&Close\tCtrl+W", "Save A&ll", "Close All But &This", "Import",
+    for (const char* text : {"&New", "&Open...\tCtrl+O", "&Close\tCtrl+W", "Save A&ll", "Close All But &This", "&Import", "&Export",
                              "Page Set&up", "E&xit"}) {
         EXPECT_TRUE(items.contains(text)) << text << " in " << items.join("|").toStdString();
     }
@@ -836,6 +837,71 @@ TEST_F(MainWindowTest, DirectBarFromTheInsertMenuTakesTheNextNotes) {
     EXPECT_TRUE(inserted->m_notes.IsEmpty());
     testing::Key(view->viewport(), Qt::Key_A);
     EXPECT_EQ(inserted->m_notes.GetCount(), 1) << "the next letter is a note in the new bar";
+}
+
+// The letter Alt and a menu's items are chosen by, ignoring "&&"; none for
+// an item without one.
+QChar MnemonicOf(const QString& text) {
+    const QString label = text.section('\t', 0, 0);
+    for (int i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&') continue;
+        if (label[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return label[i + 1].toLower();
+    }
+    return {};
+}
+
+// Each menu, and each of its submenus, underlines a letter once: a letter
+// two items shared only moved between them and chose neither (Alt+F, D
+// went to Print Direct and Send in turn).
+void ExpectOneItemALetter(QMenu* menu, const QString& path) {
+    std::map<QChar, QString> taken;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QChar letter = MnemonicOf(a->text());
+        if (!letter.isNull()) {
+            const auto [at, fresh] = taken.emplace(letter, a->text());
+            EXPECT_TRUE(fresh) << path.toStdString() << ": " << at->second.toStdString() << " and "
+                               << a->text().toStdString() << " share " << QString(letter).toStdString();
+        }
+        if (a->menu() != nullptr) ExpectOneItemALetter(a->menu(), path + " > " + a->text());
+    }
+}
+
+// File > Import and File > Export are reached from the keyboard as the
+// File menu's other commands are: Alt+F, I asks for a MusicXML file, Alt+F,
+// E for the name of the export in a dialog called Export (not Save As),
+// and the export is written. No two items of a menu of the menu bar share
+// their letter.
+TEST_F(MainWindowTest, TheMenusLettersReachImportAndExportAndNoTwoItemsShareOne) {
+    ASSERT_TRUE(h.Start({}));
+    ScoreViewWidget* view = testing::NewScoreWithStaff(h);
+    ASSERT_NE(view, nullptr);
+    testing::TypeKeys(view->viewport(), "A B C D");
+    MainFrame* frame = h.App().Frame();
+    for (QAction* title : frame->menuBar()->actions()) {
+        if (title->menu() == nullptr) continue;
+        // A menu fills its dynamic entries (the recent files) as it opens.
+        emit title->menu()->aboutToShow();
+        ExpectOneItemALetter(title->menu(), title->text());
+    }
+
+    const int asked = h.dialogs.openShown;
+    ASSERT_TRUE(testing::ChooseByMenuKeys(*frame, Qt::Key_F, {Qt::Key_I}));
+    EXPECT_EQ(h.dialogs.openShown, asked + 1) << "Alt+F, I opened the Import dialog";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu closed with the command";
+
+    const std::filesystem::path exported = h.folder / "typed.xml";
+    h.dialogs.saveAnswers.push_back({exported.string(), testing::ScriptedFileDialogs::kProposedType});
+    const size_t proposed = h.dialogs.proposedSaveNames.size();
+    ASSERT_TRUE(testing::ChooseByMenuKeys(*frame, Qt::Key_F, {Qt::Key_E}));
+    ASSERT_EQ(h.dialogs.proposedSaveNames.size(), proposed + 1) << "Alt+F, E asked for the export's name";
+    EXPECT_EQ(h.dialogs.saveTitles.back(), "Export") << "the dialog is named after the command";
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    EXPECT_NE(testing::ReadAll(exported).find("<score-partwise"), std::string::npos);
 }
 
 }  // namespace

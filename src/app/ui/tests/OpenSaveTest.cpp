@@ -288,7 +288,7 @@ TEST_F(OpenSaveTest, TabColoursFollowOneSequenceAndTheMenuChangesThem) {
     // The tab's context menu offers the colourMenu with the active one checked.
     QMenu* colourMenu = nullptr;
     for (QAction* a : h.App().Frame()->TabMenu()->actions()) {
-        if (a->menu() && a->text() == "Se&lection Color") colourMenu = a->menu();
+        if (a->menu() && a->text() == "&Selection Color") colourMenu = a->menu();
     }
     ASSERT_NE(colourMenu, nullptr);
     emit colourMenu->aboutToShow();
@@ -470,6 +470,49 @@ TEST_F(ForeignOpenTest, WhatAReaderSkippedIsToldOnceWithItsLineAndColumn) {
         }
         EXPECT_EQ(pitches, c.pitches);
     }
+}
+
+// A MusicXML file from MuseScore 3 opened with Ctrl+O: its tempo mark over
+// the first system (a title line) and one inside the music (a note's text)
+// read "\u2669 = 90" and "\u2669. = 60", not the names of the symbols
+// MuseScore wrote into them ("metNoteQuarterUp = 90").
+TEST_F(ForeignOpenTest, ATempoMarkWrittenByMuseScoreReadsAsItsNotes) {
+    const std::string tempo = "<direction placement=\"above\"><direction-type><words font-weight=\"bold\">"
+                              "&lt;sym&gt;metNoteQuarterUp&lt;/sym&gt; = 90</words></direction-type>"
+                              "<sound tempo=\"90\"/></direction>";
+    const std::string slower = "<direction placement=\"above\"><direction-type><words>"
+                               "&lt;sym&gt;metNoteQuarterUp&lt;/sym&gt;&lt;sym&gt;metAugmentationDot&lt;/sym&gt; = 60"
+                               "</words></direction-type></direction>";
+    const std::string note = "<note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration>"
+                             "<type>quarter</type></note>";
+    const std::filesystem::path file = h.folder / "From MuseScore.musicxml";
+    std::ofstream(file, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\"><identification>"
+           "<encoding><software>MuseScore 3.2.3</software></encoding></identification><part-list>"
+           "<score-part id=\"P1\"><part-name>Bagpipe</part-name></score-part></part-list><part id=\"P1\">"
+           "<measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>2</fifths></key><time>"
+           "<beats>2</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+        << tempo << note << note << "</measure><measure number=\"2\">" << note << slower << note
+        << "</measure></part></score-partwise>";
+    ASSERT_TRUE(h.Start({}));
+    MainFrame* window = testing::ShowActiveMainWindow(h);
+    h.dialogs.openAnswers.push_back({file.string()});
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    testing::Settle();
+    ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
+    std::string titles;
+    std::vector<std::string> noteTexts;
+    for (const auto& staff : h.App().ActiveDocument()->Score()->m_staffs) {
+        titles += staff->m_titleText + staff->m_categoryText + staff->m_composerText;
+        for (const auto& bar : staff->m_bars) {
+            for (const auto& n : bar->m_notes) {
+                if (!n->m_text.empty()) noteTexts.push_back(n->m_text.str());
+            }
+        }
+    }
+    EXPECT_EQ(titles, "\u2669 = 90");
+    ASSERT_EQ(noteTexts.size(), 1u);
+    EXPECT_NE(noteTexts[0].find("\u2669. = 60"), std::string::npos) << noteTexts[0];
 }
 
 // A damaged score whose class name is read with its length word hands the

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -388,6 +390,54 @@ TEST(ScoreWindowTest, TheFirstBlinkAfterAPaintAroundTheCaretRedrawsNothingOfTheS
         EXPECT_EQ(blinkedOff, OnScreen(*window, *keys, caret)) << "the blink put back other pixels than a paint draws";
     }
     hints->setCursorFlashTime(flashTime);
+}
+
+// Where the caret stood before an arrow key, the window shows what a paint
+// of it draws. The caret inverts its strip; at a zoom whose units fall
+// between the pixels the repaint of the strip it left stopped a fraction of
+// a pixel short of the strip's edge (the drawing takes its area rounded to
+// the nearest unit), and a grey line stayed at places it had stood.
+TEST(ScoreWindowTest, TheCaretLeavesNoLineWhereItStood) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    MainFrame* window = h.App().Frame();
+    QWidget* keys = view->viewport();
+    // How much darker the strip shows than a paint draws it, at its most: a
+    // trace of the inverted caret is darker; a repaint may round a smoothed
+    // edge a few levels otherwise.
+    const auto darkerThanPainted = [](const QImage& shown, const QImage& painted) {
+        int most = shown.size() == painted.size() ? 0 : 255;
+        for (int y = 0; most < 255 && y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                most = std::max(most, qGray(painted.pixel(x, y)) - qGray(shown.pixel(x, y)));
+            }
+        }
+        return most;
+    };
+    for (const char* zoom : {"128", "121", "150"}) {
+        SCOPED_TRACE(std::string("zoom ") + zoom);
+        testing::TypeZoom(h, zoom);
+        ClickFirstNoteOfLastStaff(*view);
+        std::vector<QRect> stood;
+        for (int i = 0; i < 10; ++i) {
+            testing::Key(keys, Qt::Key_Right);
+            Settle();
+            stood.push_back(view->ShownCaret().adjusted(-2, 0, 2, 0));
+        }
+        const QRect now = stood.back();
+        stood.pop_back();
+        std::vector<QImage> shown;
+        for (const QRect& strip : stood) shown.push_back(OnScreen(*window, *keys, strip));
+        keys->repaint();
+        int compared = 0;
+        for (size_t i = 0; i < stood.size(); ++i) {
+            if (stood[i].isEmpty() || stood[i].intersects(now)) continue;
+            ++compared;
+            EXPECT_LE(darkerThanPainted(shown[i], OnScreen(*window, *keys, stood[i])), 8) << "place " << i;
+        }
+        EXPECT_GE(compared, 5) << "the caret walked along the line";
+    }
 }
 
 // The march's music lines repeated until they fill the window and more,

@@ -182,7 +182,7 @@ TEST_F(WindowCommandsTest, PrintDirectWithoutAPrinterSaysWhy) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is set up here: it would print";
     ASSERT_NE(testing::NewScoreWithStaff(h), nullptr);
     const size_t told = h.ui.Messages().size();
-    ASSERT_TRUE(testing::ClickMenuItem(Frame()->menuBar(), "&File", "Print &Direct"));
+    ASSERT_TRUE(testing::ClickMenuItem(Frame()->menuBar(), "&File", "Print Di&rect"));
     Settle();
     ASSERT_EQ(h.ui.Messages().size(), told + 1);
     EXPECT_NE(h.ui.LastText().find("No printer is set up"), std::string::npos) << h.ui.LastText();

@@ -235,6 +235,48 @@ TEST(MusicXmlImport, BlankTitleStaffsComeBackAndANewPageStartsAtTheTitles) {
     for (size_t i = 1; i < staffs.size(); ++i) EXPECT_LE(staffs[i]->m_rect.top, staffs[i - 1]->m_rect.bottom) << i;
 }
 
+// MuseScore 3 leaves its own symbol markup in the words of a tempo mark
+// ("<sym>metNoteQuarterUp</sym> = 90"): the notes read as a player reads
+// them, in a title staff's words and in a credit alike, and any other text
+// with a "<" stays as written.
+TEST(MusicXmlImport, SymbolMarkupInWordsReadsAsTheNotesItStandsFor) {
+    const struct {
+        const char* words;  // as the file holds them, escaped
+        const char* read;
+    } cases[] = {
+        {"&lt;sym&gt;metNoteQuarterUp&lt;/sym&gt; = 90", "\u2669 = 90"},
+        {"&lt;sym&gt;metNoteQuarterUp&lt;/sym&gt;&lt;sym&gt;metAugmentationDot&lt;/sym&gt; = 60", "\u2669. = 60"},
+        {"&lt;sym&gt;metNote8thUp&lt;/sym&gt; = 120", "\u266A = 120"},
+        {"&lt;sym&gt;metNoteHalfUp&lt;/sym&gt; = 60", "minim = 60"},
+        {"Played &lt;sym&gt;segno&lt;/sym&gt; twice", "Played  twice"},
+        {"&lt;sym&gt;metNoteQuarterUp = 90", "<sym>metNoteQuarterUp = 90"},
+        {"Pipes &lt; drums", "Pipes < drums"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string direction = std::string("<direction placement=\"above\"><direction-type><words>") +
+                                      c.words + "</words></direction-type></direction>";
+        Imported words(Score({Measure(1, direction + Note("A", 4))}));
+        ASSERT_TRUE(words.result.Ok());
+        std::string title;
+        for (const auto& staff : words.doc->m_staffs) {
+            if (staff->IsTitleStaff()) title += staff->m_titleText;
+        }
+        EXPECT_EQ(title, c.read);
+
+        const std::string credit = std::string("<credit page=\"1\"><credit-words default-x=\"600\" "
+                                               "default-y=\"1500\" font-size=\"24\">") +
+                                   c.words + "</credit-words></credit>";
+        Imported credited(Score({Measure(1, Note("A", 4))}, credit));
+        ASSERT_TRUE(credited.result.Ok());
+        title.clear();
+        for (const auto& staff : credited.doc->m_staffs) {
+            if (staff->IsTitleStaff()) title += staff->m_titleText;
+        }
+        EXPECT_EQ(title, c.read) << "as a credit";
+    }
+}
+
 TEST(MusicXmlImport, OutOfRangePitchIsReportedAsMoved) {
     Imported in(Score({Measure(1, Note("C", 2))}));
     ASSERT_EQ(in.result.Problems().size(), 1u);

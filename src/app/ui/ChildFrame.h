@@ -17,7 +17,7 @@ class ScoreViewWidget;
 struct ViewAppState;
 
 // The window of one document inside a tab: its view, its tab colour (the
-// next of the shared sequence when made; the tab menu's "&Selection Color"
+// next of the shared sequence when made; the tab menu's "Se&lection Color"
 // changes it) and the icon of its file type. Document commands (Save,
 // Close, Page Setup...) are offered to the active window first.
 class ChildFrame : public QWidget {

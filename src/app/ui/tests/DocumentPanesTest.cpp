@@ -189,7 +189,7 @@ TEST_F(DocumentPanesTest, ATabsMenuOffersTheDocumentsCommandsForItsDocument) {
     const QStringList shown = ChooseFromRightClickMenu(tabs, tabs->tabRect(0).center(), "Save As...");
     const QStringList expected = {"&Dockable",   "&Close",         "Close All But &This", "&Save",  "Save &As...",
                                   "Sen&d",       "&Update Collection", "&Print...",       "Pla&y", "I&ntegrity Check",
-                                  "&Selection Color"};
+                                  "Se&lection Color"};
     for (const QString& entry : expected) EXPECT_TRUE(shown.contains(entry)) << entry.toStdString();
     EXPECT_EQ(ActiveTitle(), "Reel.vt3") << "the clicked tab's document is the one worked in";
     ASSERT_FALSE(h.dialogs.proposedSaveNames.empty()) << "Save As from the tab's menu asks for a name";

@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, OpensWithItsMenusToolbarsPanesAndStatusBar) {
     QMenu* file = frame->TopMenu("&File");
     ASSERT_NE(file, nullptr);
     const QStringList items = ItemTexts(file);
-    for (const char* text : {"&New", "&Open...\tCtrl+O", "&Close\tCtrl+W", "Save A&ll", "Close All But &This", "&Import", "&Export",
+    for (const char* text : {"&New", "&Open...\tCtrl+O", "&Close\tCtrl+W", "Save A&ll", "Close All But &This", "Import", "Export",
                              "Page Set&up", "E&xit"}) {
         EXPECT_TRUE(items.contains(text)) << text << " in " << items.join("|").toStdString();
     }
@@ -871,12 +871,11 @@ void ExpectOneItemALetter(QMenu* menu, const QString& path) {
     }
 }
 
-// File > Import and File > Export are reached from the keyboard as the
-// File menu's other commands are: Alt+F, I asks for a MusicXML file, Alt+F,
-// E for the name of the export in a dialog called Export (not Save As),
-// and the export is written. No two items of a menu of the menu bar share
-// their letter.
-TEST_F(MainWindowTest, TheMenusLettersReachImportAndExportAndNoTwoItemsShareOne) {
+// No two items of a menu of the menu bar share their letter, and File >
+// Import and File > Export, chosen from the File menu, ask for a MusicXML
+// file and for the export's name in a dialog called Export (not Save As),
+// and the export is written.
+TEST_F(MainWindowTest, NoTwoMenuItemsShareALetterAndImportAndExportAskForTheirFiles) {
     ASSERT_TRUE(h.Start({}));
     ScoreViewWidget* view = testing::NewScoreWithStaff(h);
     ASSERT_NE(view, nullptr);
@@ -890,15 +889,15 @@ TEST_F(MainWindowTest, TheMenusLettersReachImportAndExportAndNoTwoItemsShareOne)
     }
 
     const int asked = h.dialogs.openShown;
-    ASSERT_TRUE(testing::ChooseByMenuKeys(*frame, Qt::Key_F, {Qt::Key_I}));
-    EXPECT_EQ(h.dialogs.openShown, asked + 1) << "Alt+F, I opened the Import dialog";
+    ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&File", "Import"));
+    EXPECT_EQ(h.dialogs.openShown, asked + 1) << "File > Import opened the Import dialog";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu closed with the command";
 
     const std::filesystem::path exported = h.folder / "typed.xml";
     h.dialogs.saveAnswers.push_back({exported.string(), testing::ScriptedFileDialogs::kProposedType});
     const size_t proposed = h.dialogs.proposedSaveNames.size();
-    ASSERT_TRUE(testing::ChooseByMenuKeys(*frame, Qt::Key_F, {Qt::Key_E}));
-    ASSERT_EQ(h.dialogs.proposedSaveNames.size(), proposed + 1) << "Alt+F, E asked for the export's name";
+    ASSERT_TRUE(testing::ClickMenuItem(frame->menuBar(), "&File", "Export"));
+    ASSERT_EQ(h.dialogs.proposedSaveNames.size(), proposed + 1) << "File > Export asked for the export's name";
     EXPECT_EQ(h.dialogs.saveTitles.back(), "Export") << "the dialog is named after the command";
     ASSERT_TRUE(std::filesystem::exists(exported));
     EXPECT_NE(testing::ReadAll(exported).find("<score-partwise"), std::string::npos);

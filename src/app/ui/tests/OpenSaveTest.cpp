@@ -288,7 +288,7 @@ TEST_F(OpenSaveTest, TabColoursFollowOneSequenceAndTheMenuChangesThem) {
     // The tab's context menu offers the colourMenu with the active one checked.
     QMenu* colourMenu = nullptr;
     for (QAction* a : h.App().Frame()->TabMenu()->actions()) {
-        if (a->menu() && a->text() == "&Selection Color") colourMenu = a->menu();
+        if (a->menu() && a->text() == "Se&lection Color") colourMenu = a->menu();
     }
     ASSERT_NE(colourMenu, nullptr);
     emit colourMenu->aboutToShow();

@@ -77,15 +77,22 @@ public:
     // The offset of the ">" that closes the tag opened at at, past the
     // values in quotes; kNone when there is none.
     std::size_t TagEnd(std::size_t at) {
-        for (int quote = 0, c; (c = At(++at)) >= 0;) {
+        for (char quote = 0; At(++at) >= 0;) {
+            // The next byte that matters, looked for in what is read.
+            const std::string_view read = std::string_view(m_buffer).substr(at - m_start);
+            const std::size_t found = quote != 0 ? read.find(quote) : read.find_first_of("\"'<>");
+            if (found == std::string_view::npos) {
+                at = Read() - 1;
+                continue;
+            }
+            at += found;
+            const char c = read[found];
             if (quote != 0) {
-                if (c == quote) quote = 0;
+                quote = 0;
             } else if (c == '"' || c == '\'') {
                 quote = c;
-            } else if (c == '>') {
-                return at;
-            } else if (c == '<') {
-                return kNone;
+            } else {
+                return c == '>' ? at : kNone;
             }
         }
         return kNone;

@@ -2,9 +2,10 @@
 // writing it to PDF, as the kernel counts it, beside the size of the score:
 // a plain .xml score of 32 MiB (one pipe part, bars of four crotchets) and
 // an .mxl container whose score inflates to 62 MiB (bars of one note), both
-// made here. The reader holds the score's text once, parses it where it
-// lies and frees text and tree as soon as the score is built, so the whole
-// process must peak at no more than four times the score's (inflated) size:
+// made here. The reader reads the score's text a measure at a time, from
+// the file or as the container's entry inflates, and never holds the whole
+// text or tree, so the whole process must peak at no more than four times
+// the score's (inflated) size:
 // the benchmark fails (exit 1) above that. The floor (the same command on a
 // score of one bar: start-up, fonts, one page) is printed beside it.
 //

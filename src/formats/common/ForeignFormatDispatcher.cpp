@@ -10,6 +10,7 @@
 #include "formats/common/ImportedScoreBuilder.h"
 #include "formats/musicxml/CMusicXML.h"
 #include "formats/musicxml/MusicXmlFormat.h"
+#include "formats/musicxml/MusicXmlSource.h"
 #include "formats/musicxml/MxlContainer.h"
 #include "platform/Text.h"
 #include "score/document/CVantraDoc.h"
@@ -40,6 +41,30 @@ bool ForeignFormatDispatcher::Import(CVantraDoc& doc, const std::filesystem::pat
     } else if (ext == "bww" || ext == "bmw" || ext == "bgp") {
         result = BagpipeDocumentImport::Import(doc, ext, content, m_gracenoteLengths);
     }
+    return Took(result, path, error);
+}
+
+bool ForeignFormatDispatcher::ImportFile(CVantraDoc& doc, const std::filesystem::path& path,
+                                         std::string_view extension, std::string& error) {
+    const std::string ext = text::ToLower(extension);
+    if (ext != "xml" && ext != "musicxml" && ext != "mxl") return ForeignFormats::ImportFile(doc, path, ext, error);
+    m_warnings.clear();
+    const MusicXmlImportOptions options = MusicXmlImportOptions::ForDocument(doc, path.string());
+    if (ext != "mxl") {
+        MusicXmlFileSource source(path, MaxInputBytes(ext));
+        return Took(MusicXmlFormat::ImportSource(doc, source, options), path, error);
+    }
+    // The container's bytes are held (the score inflates from them), the
+    // score's text never whole.
+    const std::string container = ReadWholeFile(path, MaxInputBytes(ext));
+    const std::unique_ptr<MusicXmlSource> score = MxlContainer::OpenScore(container, error);
+    return score && Took(MusicXmlFormat::ImportSource(doc, *score, options), path, error);
+}
+
+// What an import gave: false with its message when it failed, else true,
+// with what it skipped kept for the user.
+bool ForeignFormatDispatcher::Took(const ImportResult& result, const std::filesystem::path& path,
+                                   std::string& error) {
     if (!result.Ok()) {
         error = result.Message().empty() ? "Cannot read " + path.string() : result.Message();
         return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "formats/common/ImportResult.h"
 #include "score/document/ForeignFormats.h"
 
 namespace vantra {
@@ -23,6 +24,10 @@ public:
 
     bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
                 std::string& content, std::string& error) override;
+    // A MusicXML file is read from its file, or from its container's
+    // score, a fragment at a time; the other formats are read whole.
+    bool ImportFile(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
+                    std::string& error) override;
     std::optional<std::string> Export(const CVantraDoc& doc, SaveType type, std::string& error) override;
     std::uintmax_t MaxInputBytes(std::string_view extension) const override;
 
@@ -45,6 +50,8 @@ public:
     const std::string& Warnings() const override { return m_warnings; }
 
 private:
+    bool Took(const ImportResult& result, const std::filesystem::path& path, std::string& error);
+
     std::array<uint16_t, 10> m_gracenoteLengths;
     std::string m_warnings;
     MeasuringLender m_measuring;

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "formats/musicxml/MusicXmlSource.h"
 #include "platform/InflationGuard.h"
 #include "platform/Text.h"
 
@@ -104,13 +105,8 @@ bool CMusicXML::LoadText(std::string&& bytes, std::string& error) {
     }
     IndexLines(m_text);
     FindEntityDeclarations(m_text);
-    // No parse_doctype: the DOCTYPE (with any internal subset) is skipped,
-    // nothing it names is fetched and no entity it declares is expanded.
-    // The text of an element that holds only text is kept in the element
-    // itself rather than in a node of its own, which halves the nodes of a
-    // score's notes. The text is parsed where it lies, not copied once more.
-    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_embed_pcdata;
-    pugi::xml_parse_result result = m_doc.load_buffer_inplace(m_text.data(), m_text.size(), options);
+    // The text is parsed where it lies, not copied once more.
+    pugi::xml_parse_result result = m_doc.load_buffer_inplace(m_text.data(), m_text.size(), kParseOptions);
     if (!result) {
         const Position at = PositionAt(result.offset);
         error = std::string(result.description()) + " at line " + std::to_string(at.line) + ", column " +
@@ -131,6 +127,10 @@ bool CMusicXML::LoadText(std::string&& bytes, std::string& error) {
 }
 
 void CMusicXML::Unload() {
+    m_fragment.reset();
+    m_part.reset();
+    std::string().swap(m_fragmentText);
+    std::string().swap(m_partText);
     m_doc.reset();
     std::string().swap(m_text);
     std::vector<uint32_t>().swap(m_lineStarts);
@@ -158,12 +158,12 @@ void CMusicXML::FindEntityDeclarations(std::string_view text) {
     }
 }
 
-void CMusicXML::IndexLines(std::string_view text) {
-    m_lineStarts.assign(1, 0);
+void CMusicXML::IndexLines(std::string_view text, std::size_t offset) {
+    if (offset == 0) m_lineStarts.assign(1, 0);
     for (const char* at = text.data(), *end = text.data() + text.size();
          (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;) {
         ++at;
-        m_lineStarts.push_back(static_cast<uint32_t>(at - text.data()));
+        m_lineStarts.push_back(static_cast<uint32_t>(offset + static_cast<size_t>(at - text.data())));
     }
 }
 
@@ -175,7 +175,12 @@ CMusicXML::Position CMusicXML::PositionAt(std::ptrdiff_t offset) const {
 }
 
 CMusicXML::Position CMusicXML::PositionOf(pugi::xml_node node) const {
-    const std::ptrdiff_t offset = node.offset_debug();
+    std::ptrdiff_t offset = node.offset_debug();
+    if (offset < 0) return {};
+    // A node of a fragment stands where the fragment stands in the file.
+    const pugi::xml_node tree = node.root();
+    if (tree == m_fragment) offset += static_cast<std::ptrdiff_t>(m_fragmentOffset);
+    if (tree == m_part) offset += static_cast<std::ptrdiff_t>(m_partOffset);
     // An element's offset is that of its name, right after its "<".
     return PositionAt(node.type() == pugi::node_element && offset > 0 ? offset - 1 : offset);
 }

@@ -13,6 +13,8 @@
 
 namespace vantra {
 
+class MusicXmlSource;
+
 // The MusicXML 2.0 partwise document that the import reads and the export
 // builds: one XML tree held in memory, the version of the file, and the
 // tables that turn the score model's codes into MusicXML words and back.
@@ -47,6 +49,13 @@ public:
         "regular", "dotted", "dashed", "heavy", "light-light", "light-heavy",
         "heavy-light", "heavy-heavy", "tick", "short", "none"};
 
+    // How a file's text is parsed. No parse_doctype: the DOCTYPE (with any
+    // internal subset) is skipped, nothing it names is fetched and no
+    // entity it declares is expanded. The text of an element that holds
+    // only text is kept in the element itself rather than in a node of its
+    // own, which halves the nodes of a score's notes.
+    static constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_embed_pcdata;
+
     CMusicXML();
 
     // Makes an empty tree whose root is score-partwise; for storing the root
@@ -62,6 +71,37 @@ public:
     bool LoadText(std::string&& bytes, std::string& error);
     // Frees the tree and the text it was parsed in.
     void Unload();
+
+    // What reading a score in fragments hands on, in the file's order. Each
+    // node lives until the next call: the fragments are freed as the reading
+    // goes on.
+    class FragmentVisitor {
+    public:
+        virtual ~FragmentVisitor() = default;
+        // The root with everything the file holds before its first part.
+        virtual void Head(pugi::xml_node root) = 0;
+        // A part's element, its attributes without its contents.
+        virtual void PartStart(pugi::xml_node part) = 0;
+        // One element inside the part (a measure), whole.
+        virtual void PartChild(pugi::xml_node child) = 0;
+        virtual void PartEnd() = 0;
+    };
+    enum class FragmentReading {
+        kRead,        // every fragment was handed on
+        kNeedsWhole,  // the text is not one that can be read in fragments: read it whole
+        kFailed,      // the text could not be had (error says why)
+    };
+    // Reads the text of source in fragments, each parsed alone into a small
+    // tree that is freed before the next: the head, then each part's start
+    // and each element inside it, a measure at a time. A text in UTF-8
+    // whose root is score-partwise holding its parts, the parts holding
+    // elements alone, can be read so; any other text, one that does not
+    // parse, a compressed one and one past kMaxInputBytes, needs the whole
+    // reading (LoadText), which tells what is wrong with it. On the first
+    // pass the places of the file's lines and the DOCTYPE's entities are
+    // taken for the notices, and nothing should be built from the fragments:
+    // a later fragment may still send the text to the whole reading.
+    FragmentReading ReadFragments(MusicXmlSource& source, FragmentVisitor& visitor, bool firstPass, std::string& error);
 
     // The tree as a file: the prologue followed by the root element,
     // indented, without a second declaration.
@@ -111,7 +151,13 @@ public:
     static bool Gunzip(std::string_view bytes, std::size_t limit, std::string& out, std::string& error);
 
 private:
-    void IndexLines(std::string_view text);
+    class FragmentScanner;
+    FragmentReading WalkFragments(FragmentScanner& scan, FragmentVisitor& visitor, bool firstPass);
+    bool ParseFragment(pugi::xml_document& doc, std::string& text, std::size_t& offset, std::string_view fragment,
+                    std::size_t at, std::string_view close);
+    // Where the lines of text, which begins at offset in the file, begin
+    // (from the file's first line when offset is 0).
+    void IndexLines(std::string_view text, std::size_t offset = 0);
     void FindEntityDeclarations(std::string_view text);
 
     std::string m_text;  // the file's text, which m_doc was parsed in (so it outlives m_doc)
@@ -119,6 +165,15 @@ private:
     // changes the text it parses in place.
     std::vector<uint32_t> m_lineStarts;
     pugi::xml_document m_doc;
+    // Read in fragments: m_doc holds the head; the part's start and the fragment
+    // read now have trees of their own, each parsed in its own text, which
+    // begins at the offset given in the file.
+    pugi::xml_document m_part;
+    std::string m_partText;
+    std::size_t m_partOffset = 0;
+    pugi::xml_document m_fragment;
+    std::string m_fragmentText;
+    std::size_t m_fragmentOffset = 0;
     std::string m_strVersion = "2.0";
     EntityDeclarations m_entities;
 };

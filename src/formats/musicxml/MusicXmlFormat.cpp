@@ -16,10 +16,12 @@ ImportResult MusicXmlFormat::Import(CVantraDoc& doc, std::string_view bytes, con
     }
 }
 
-ImportResult MusicXmlFormat::ImportText(CVantraDoc& doc, std::string&& bytes,
-                                        const MusicXmlImportOptions& options) {
+namespace {
+
+template <class Read>
+ImportResult Imported(CVantraDoc& doc, Read read) {
     try {
-        ImportResult result = MusicXmlImporter::ReadText(doc, std::move(bytes), options);
+        ImportResult result = read();
         // The reader's bar widths are first guesses: the bars are measured
         // and shared over their lines once, as for every foreign format.
         if (result.Ok()) doc.m_imported = 1;
@@ -27,6 +29,18 @@ ImportResult MusicXmlFormat::ImportText(CVantraDoc& doc, std::string&& bytes,
     } catch (const std::bad_alloc&) {
         return ImportResult::Failure("There is not enough memory to read the file.");
     }
+}
+
+}  // namespace
+
+ImportResult MusicXmlFormat::ImportText(CVantraDoc& doc, std::string&& bytes,
+                                        const MusicXmlImportOptions& options) {
+    return Imported(doc, [&] { return MusicXmlImporter::ReadText(doc, std::move(bytes), options); });
+}
+
+ImportResult MusicXmlFormat::ImportSource(CVantraDoc& doc, MusicXmlSource& source,
+                                          const MusicXmlImportOptions& options) {
+    return Imported(doc, [&] { return MusicXmlImporter::ReadSource(doc, source, options); });
 }
 
 std::optional<std::string> MusicXmlFormat::Export(const CVantraDoc& doc, const MusicXmlExportOptions& options,

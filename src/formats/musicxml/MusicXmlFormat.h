@@ -11,6 +11,7 @@
 namespace vantra {
 
 class CVantraDoc;
+class MusicXmlSource;
 
 // The MusicXML entry points for the document's foreign-format hook.
 class MusicXmlFormat {
@@ -22,6 +23,9 @@ public:
     // they lie and freed with the tree once the score is built.
     static ImportResult ImportText(CVantraDoc& doc, std::string&& bytes,
                                    const MusicXmlImportOptions& options);
+    // The same with the file's text read from source, a measure at a time
+    // where it can be: neither its whole text nor its whole tree is held.
+    static ImportResult ImportSource(CVantraDoc& doc, MusicXmlSource& source, const MusicXmlImportOptions& options);
     // The score as a MusicXML 2.0 file, or nullopt with the reason.
     static std::optional<std::string> Export(const CVantraDoc& doc, const MusicXmlExportOptions& options,
                                              std::string& error);

@@ -28,6 +28,9 @@ struct MusicXmlImportOptions {
     int staffSpacing = 0;
     // Shown in messages.
     std::string path;
+    // The file is read as one tree, as a text that cannot be read a measure
+    // at a time is, rather than in fragments (to compare the two readings).
+    bool wholeTree = false;
 
     // The options of an import into doc, from the defaults it was made with.
     static MusicXmlImportOptions ForDocument(const CVantraDoc& doc, std::string path);

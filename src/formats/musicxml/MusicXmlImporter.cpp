@@ -8,8 +8,10 @@
 #include <exception>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 
 #include "formats/musicxml/CMusicXML.h"
+#include "formats/musicxml/MusicXmlSource.h"
 #include "formats/musicxml/MusicXmlValues.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
@@ -45,16 +47,106 @@ ImportResult MusicXmlImporter::Read(CVantraDoc& doc, std::string_view bytes, con
 
 ImportResult MusicXmlImporter::ReadText(CVantraDoc& doc, std::string&& bytes,
                                         const MusicXmlImportOptions& options) {
+    MusicXmlTextSource source(bytes);
+    return ReadSource(doc, source, options, &bytes);
+}
+
+// The first reading in fragments builds nothing: it finds whether the text
+// can be read so, and what each part's opening says of its kind (which a
+// part played with the first takes before its first measure is read).
+class MusicXmlImporter::FragmentLook : public CMusicXML::FragmentVisitor {
+public:
+    void Head(pugi::xml_node) override {}
+    void PartStart(pugi::xml_node) override { m_kinds.emplace_back(); }
+    void PartChild(pugi::xml_node child) override {
+        if (Is(child, "measure")) m_kinds.back().Look(child);
+    }
+    void PartEnd() override {}
+    std::vector<std::optional<bool>> Kinds() const {
+        std::vector<std::optional<bool>> kinds;
+        for (const PartKindLook& look : m_kinds) kinds.push_back(look.drum);
+        return kinds;
+    }
+
+private:
+    std::vector<PartKindLook> m_kinds;
+};
+
+// The second builds the score from the fragments as the whole reading does
+// from the tree.
+class MusicXmlImporter::FragmentReader : public CMusicXML::FragmentVisitor {
+public:
+    FragmentReader(MusicXmlImporter& importer, std::vector<std::optional<bool>> kinds)
+        : m_importer(importer), m_kinds(std::move(kinds)) {}
+    void Head(pugi::xml_node root) override {
+        m_root = root;
+        m_importer.ReadHead(root);
+    }
+    void PartStart(pugi::xml_node part) override {
+        const size_t index = static_cast<size_t>(m_importer.m_s.partIndex);
+        m_importer.BeginPart(m_root, part, index < m_kinds.size() ? m_kinds[index] : std::nullopt);
+    }
+    void PartChild(pugi::xml_node child) override {
+        if (Is(child, "measure")) m_importer.ReadMeasure(child);
+    }
+    void PartEnd() override { m_importer.EndPartRead(); }
+
+private:
+    MusicXmlImporter& m_importer;
+    std::vector<std::optional<bool>> m_kinds;
+    pugi::xml_node m_root;
+};
+
+ImportResult MusicXmlImporter::ReadSource(CVantraDoc& doc, MusicXmlSource& source,
+                                          const MusicXmlImportOptions& options, std::string* wholeText) {
     CMusicXML xml;
     std::string error;
+    if (!options.wholeTree) {
+        FragmentLook look;
+        switch (xml.ReadFragments(source, look, true, error)) {
+            case CMusicXML::FragmentReading::kFailed: return ImportResult::Failure(error);
+            case CMusicXML::FragmentReading::kRead: return ReadInFragments(doc, xml, source, look.Kinds(), options);
+            case CMusicXML::FragmentReading::kNeedsWhole: break;
+        }
+    }
+    std::string text;
+    if (wholeText != nullptr) {
+        text = std::move(*wholeText);
+    } else if (!source.ReadAll(text, error)) {
+        return ImportResult::Failure(error);
+    }
     // A file that is no MusicXML at all says why in one line; the document
     // puts the file's name before it.
-    if (!xml.LoadText(std::move(bytes), error)) return ImportResult::Failure(error);
+    if (!xml.LoadText(std::move(text), error)) return ImportResult::Failure(error);
     ImportResult result = ImportResult::Success();
     TellEntities(xml.Entities(), result);
     MusicXmlImporter importer(doc, result, options);
     importer.m_s.xml = &xml;
     importer.Run(xml.Root());
+    return result;
+}
+
+ImportResult MusicXmlImporter::ReadInFragments(CVantraDoc& doc, CMusicXML& xml, MusicXmlSource& source,
+                                            std::vector<std::optional<bool>> partKinds,
+                                            const MusicXmlImportOptions& options) {
+    ImportResult result = ImportResult::Success();
+    TellEntities(xml.Entities(), result);
+    MusicXmlImporter importer(doc, result, options);
+    importer.m_s.xml = &xml;
+    importer.PrepareDocument();
+    try {
+        FragmentReader reader(importer, std::move(partKinds));
+        std::string error;
+        // The text read again is the one checked, unless the file changed
+        // between the readings.
+        if (xml.ReadFragments(source, reader, false, error) != CMusicXML::FragmentReading::kRead) {
+            throw std::runtime_error(error.empty() ? "The file changed while it was read." : error);
+        }
+        importer.FinishParts();
+    } catch (const std::exception& e) {
+        result.SetMessage(ErrorText(options, e.what()));
+    }
+    importer.Finish();
     return result;
 }
 
@@ -82,18 +174,27 @@ MusicXmlImporter::MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const 
 void MusicXmlImporter::Run(pugi::xml_node root) {
     PrepareDocument();
     try {
-        ReadIdentification(root);
-        ReadDefaults(root);
-        ApplyPageGeometry();
-        m_texts.ReadHeadings(root);
+        ReadHead(root);
         ReadParts(root);
-        // The staffs of a file the program wrote stand as far apart as
-        // they stood.
-        if (m_s.softwareNumber != 0 && !m_s.options.useDefaults) m_distances.Apply(m_s.doc, m_s.TenthsToUnits(40.0));
+        FinishParts();
     } catch (const std::exception& e) {
         m_result.SetMessage(ErrorText(m_s.options, e.what()));
     }
     Finish();
+}
+
+void MusicXmlImporter::ReadHead(pugi::xml_node root) {
+    ReadIdentification(root);
+    ReadDefaults(root);
+    ApplyPageGeometry();
+    m_texts.ReadHeadings(root);
+    m_s.partIndex = 0;
+}
+
+void MusicXmlImporter::FinishParts() {
+    // The staffs of a file the program wrote stand as far apart as they
+    // stood.
+    if (m_s.softwareNumber != 0 && !m_s.options.useDefaults) m_distances.Apply(m_s.doc, m_s.TenthsToUnits(40.0));
 }
 
 void MusicXmlImporter::PrepareDocument() {
@@ -202,12 +303,25 @@ void MusicXmlImporter::ApplyPageGeometry() {
 // pipes), goes into those lines, each measure under the first part's
 // measure of the same place.
 void MusicXmlImporter::ReadParts(pugi::xml_node root) {
-    m_s.partIndex = 0;
     for (pugi::xml_node part : root.children("part")) {
-        m_bandPart = m_s.partIndex > 0 && m_band.Any();
-        if (m_bandPart) TakePartInstrument(root, part);
-        ReadPart(part);
-        ++m_s.partIndex;
+        PartKindLook look;
+        if (m_s.partIndex > 0 && m_band.Any()) {
+            for (pugi::xml_node measure = part.child("measure"); measure && !look.drum;
+                 measure = measure.next_sibling("measure")) {
+                look.Look(measure);
+            }
+        }
+        BeginPart(root, part, look.drum);
+        // Each measure read is taken out of the tree: its nodes are freed as
+        // the score's notes are made, and a large score is not held as a
+        // whole tree and a whole score at once.
+        for (pugi::xml_node measure = part.child("measure"); measure;) {
+            const pugi::xml_node next = measure.next_sibling("measure");
+            ReadMeasure(measure);
+            part.remove_child(measure);
+            measure = next;
+        }
+        EndPartRead();
     }
 }
 
@@ -224,48 +338,48 @@ void MusicXmlImporter::TakePartInstrument(pugi::xml_node root, pugi::xml_node pa
     if (number && *number >= 1 && *number <= 255) m_s.doc.m_defaultFormat.instrument = static_cast<uint8_t>(*number);
 }
 
-void MusicXmlImporter::ReadPart(pugi::xml_node part) {
+// The part read next: every part after the first, played with it, goes
+// into the first part's lines (a band's drums under its pipes), each
+// measure under the first part's measure of the same place; drum, when
+// known, tells whether its opening makes it a drum part.
+void MusicXmlImporter::BeginPart(pugi::xml_node root, pugi::xml_node part, std::optional<bool> drum) {
+    m_bandPart = m_s.partIndex > 0 && m_band.Any();
+    if (m_bandPart) TakePartInstrument(root, part);
     m_s.newStaffPending = true;
     m_s.divisions = 1;
     m_s.partHasTime = false;
     m_partStaffs.clear();
     m_measureIndex = 0;
     m_bandLine = -1;
-    if (m_bandPart) TakePartKind(part);
-    // Each measure read is taken out of the tree: its nodes are freed as the
-    // score's notes are made, and a large score is not held as a whole tree
-    // and a whole score at once.
-    for (pugi::xml_node measure = part.child("measure"); measure;) {
-        const pugi::xml_node next = measure.next_sibling("measure");
-        ReadMeasure(measure);
-        part.remove_child(measure);
-        measure = next;
-    }
-    EndPart();
+    if (m_bandPart) TakePartKind(drum);
 }
 
-// A part played with the first is a drum part when it opens with the
-// percussion clef, or, without a clef of pitch before its first note, when
-// that note is unpitched or its staff has one line; else a part of pitch.
-void MusicXmlImporter::TakePartKind(pugi::xml_node part) {
-    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
-    const auto take = [&](bool drum) {
-        if (drum) format.kind = CStaff::kKindDrum;
-        if (!drum && format.kind == CStaff::kKindDrum) format.kind = CStaff::kKindPipe;
-    };
-    bool oneLine = false;
-    for (pugi::xml_node measure : part.children("measure")) {
-        for (pugi::xml_node child : measure.children()) {
-            if (Is(child, "attributes")) {
-                if (pugi::xml_node clef = child.child("clef")) {
-                    return take(text::EqualsNoCase(text::Trim(clef.child_value("sign")), "percussion"));
-                }
-                oneLine = oneLine || text::Atoi(child.child("staff-details").child_value("staff-lines")) == 1;
-            } else if (Is(child, "note") && !child.child("rest")) {
-                return take(child.child("unpitched") || oneLine);
+void MusicXmlImporter::EndPartRead() {
+    EndPart();
+    ++m_s.partIndex;
+}
+
+void MusicXmlImporter::PartKindLook::Look(pugi::xml_node measure) {
+    if (drum) return;
+    for (pugi::xml_node child : measure.children()) {
+        if (Is(child, "attributes")) {
+            if (pugi::xml_node clef = child.child("clef")) {
+                drum = text::EqualsNoCase(text::Trim(clef.child_value("sign")), "percussion");
+                return;
             }
+            oneLine = oneLine || text::Atoi(child.child("staff-details").child_value("staff-lines")) == 1;
+        } else if (Is(child, "note") && !child.child("rest")) {
+            drum = child.child("unpitched") || oneLine;
+            return;
         }
     }
+}
+
+// A part played with the first takes the kind its opening says.
+void MusicXmlImporter::TakePartKind(std::optional<bool> drum) {
+    DefaultStaffFormat& format = m_s.doc.m_defaultFormat;
+    if (drum == true) format.kind = CStaff::kKindDrum;
+    if (drum == false && format.kind == CStaff::kKindDrum) format.kind = CStaff::kKindPipe;
 }
 
 void MusicXmlImporter::ReadMeasure(pugi::xml_node measure) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace vantra {
 
 class CStaff;
+class MusicXmlSource;
 
 // Reads a MusicXML 2.0 partwise file into a fresh score document: page size
 // and margins, credits and titles, then every part, measure and note. Each
@@ -38,8 +40,15 @@ public:
     // that breaks while its parts are read keeps what was built, and the
     // result is a success whose message says what happened.
     static ImportResult Read(CVantraDoc& doc, std::string_view bytes, const MusicXmlImportOptions& options);
-    // The same with the file's bytes handed over, parsed where they lie.
+    // The same with the file's bytes handed over: read in fragments, or parsed
+    // where they lie when the file must be read whole.
     static ImportResult ReadText(CVantraDoc& doc, std::string&& bytes, const MusicXmlImportOptions& options);
+    // The same with the file's text read from source: a measure at a time
+    // where it can be (see CMusicXML::ReadFragments), so that a long score is
+    // never held whole as text or tree beside the score built from it; else
+    // whole, from wholeText when it holds the text already.
+    static ImportResult ReadSource(CVantraDoc& doc, MusicXmlSource& source, const MusicXmlImportOptions& options,
+                                   std::string* wholeText = nullptr);
 
     // The version number a file's software text gives: the text before its
     // first "-" without the product name (this program's, or the one its
@@ -49,10 +58,30 @@ public:
     static int SoftwareNumber(std::string_view software);
 
 private:
+    // What the opening of a part says of its kind, measure by measure: a
+    // drum part when it opens with the percussion clef, or, without a clef
+    // of pitch before its first note, when that note is unpitched or its
+    // staff has one line; a part of pitch when it opens otherwise; nothing
+    // when it has no clef nor note.
+    struct PartKindLook {
+        bool oneLine = false;
+        std::optional<bool> drum;
+        void Look(pugi::xml_node measure);
+    };
+    class FragmentReader;
+    class FragmentLook;
+
     MusicXmlImporter(CVantraDoc& doc, ImportResult& result, const MusicXmlImportOptions& options);
 
     static void TellEntities(const CMusicXML::EntityDeclarations& entities, ImportResult& result);
+    static ImportResult ReadInFragments(CVantraDoc& doc, CMusicXML& xml, MusicXmlSource& source,
+                                     std::vector<std::optional<bool>> partKinds,
+                                     const MusicXmlImportOptions& options);
     void Run(pugi::xml_node root);
+    void ReadHead(pugi::xml_node root);
+    void BeginPart(pugi::xml_node root, pugi::xml_node part, std::optional<bool> drum);
+    void EndPartRead();
+    void FinishParts();
     void PrepareDocument();
     void ReadIdentification(pugi::xml_node root);
     void ReadDefaults(pugi::xml_node root);
@@ -60,8 +89,7 @@ private:
     void ReadPageMargins(pugi::xml_node margins);
     void ApplyPageGeometry();
     void ReadParts(pugi::xml_node root);
-    void ReadPart(pugi::xml_node part);
-    void TakePartKind(pugi::xml_node part);
+    void TakePartKind(std::optional<bool> drum);
     void TakePartInstrument(pugi::xml_node root, pugi::xml_node part);
     void SeatBandMeasure();
     void SeatBandBar();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "formats/musicxml/MusicXmlSource.h"
 #include "formats/musicxml/ZipLibrary.h"
 #include "platform/InflationGuard.h"
 #include "platform/Text.h"
@@ -40,50 +41,78 @@ std::optional<zip_uint64_t> DeclaredSize(const ZipLibrary& zip, zip_t* archive, 
     return stat.size;
 }
 
-// The inflated bytes of one entry, never more than limit nor than the
-// entry says it holds: an entry declared larger than the limit is refused
-// before anything is inflated, and one that inflates past its declared
-// size (a zip bomb's lie) or past the ratio every compressed input is
-// held to is refused as soon as it does, so that neither costs more than
-// the score it may hold.
-bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t limit, std::string& out,
-               std::string& error) {
-    zip_uint64_t compressed = 0;
-    const std::optional<zip_uint64_t> declared = DeclaredSize(zip, archive, index, compressed);
-    if (declared && *declared > limit) {
-        error = kTooLarge;
-        return false;
-    }
-    const size_t allowed = declared ? static_cast<size_t>(*declared) : limit;
-    std::unique_ptr<zip_file_t, EntryCloser> file(
-        zip.zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0), EntryCloser{&zip});
-    if (!file) {
-        error = std::string("The compressed MusicXML file cannot be read: ") + zip.zip_strerror(archive);
-        return false;
-    }
-    out.clear();
-    out.reserve(declared ? allowed : 0);
-    char buffer[65536];
-    while (true) {
-        const zip_int64_t n = zip.zip_fread(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            error =
-                std::string("The compressed MusicXML file is damaged: ") + zip.zip_file_strerror(file.get());
-            return false;
-        }
-        if (n == 0) return true;
-        if (out.size() + static_cast<size_t>(n) > allowed) {
-            error = declared ? "The compressed MusicXML file is damaged: its score inflates to more than the " +
-                                   std::to_string(allowed) + " bytes it declares."
-                             : kTooLarge;
-            return false;
-        }
-        out.append(buffer, static_cast<size_t>(n));
-        if (compressed != 0 && !InflationGuard::Allows(out.size(), compressed, limit)) {
+// The inflated bytes of one entry, read as often as asked, never more
+// than limit nor than the entry says it holds: an entry declared larger
+// than the limit is refused before anything is inflated, and one that
+// inflates past its declared size (a zip bomb's lie) or past the ratio
+// every compressed input is held to is refused as soon as it does, so that
+// neither costs more than the score it may hold.
+class EntrySource : public MusicXmlSource {
+public:
+    EntrySource(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t limit)
+        : m_zip(zip), m_archive(archive), m_index(index), m_limit(limit), m_file(nullptr, EntryCloser{&zip}) {}
+
+    // The archive closes with the source.
+    void Own(Archive archive) { m_owned = std::move(archive); }
+    zip_t* Container() const { return m_archive; }
+    zip_int64_t Index() const { return m_index; }
+
+    bool Rewind(std::string& error) override {
+        m_file.reset();
+        m_inflated = 0;
+        m_declared = DeclaredSize(m_zip, m_archive, m_index, m_compressed);
+        if (m_declared && *m_declared > m_limit) {
             error = kTooLarge;
             return false;
         }
+        m_file.reset(m_zip.zip_fopen_index(m_archive, static_cast<zip_uint64_t>(m_index), 0));
+        if (!m_file) {
+            error = std::string("The compressed MusicXML file cannot be read: ") + m_zip.zip_strerror(m_archive);
+            return false;
+        }
+        return true;
     }
+
+    bool Read(char* buffer, size_t size, size_t& got, std::string& error) override {
+        got = 0;
+        if (!m_file) return true;
+        const zip_int64_t n = m_zip.zip_fread(m_file.get(), buffer, size);
+        if (n < 0) {
+            error = std::string("The compressed MusicXML file is damaged: ") + m_zip.zip_file_strerror(m_file.get());
+            return false;
+        }
+        const size_t allowed = m_declared ? static_cast<size_t>(*m_declared) : m_limit;
+        if (m_inflated + static_cast<size_t>(n) > allowed) {
+            error = m_declared ? "The compressed MusicXML file is damaged: its score inflates to more than the " +
+                                     std::to_string(allowed) + " bytes it declares."
+                               : kTooLarge;
+            return false;
+        }
+        m_inflated += static_cast<size_t>(n);
+        if (m_compressed != 0 && !InflationGuard::Allows(m_inflated, m_compressed, m_limit)) {
+            error = kTooLarge;
+            return false;
+        }
+        got = static_cast<size_t>(n);
+        return true;
+    }
+
+private:
+    const ZipLibrary& m_zip;
+    Archive m_owned{nullptr, ArchiveCloser{nullptr}};
+    zip_t* m_archive;
+    zip_int64_t m_index;
+    size_t m_limit;
+    std::unique_ptr<zip_file_t, EntryCloser> m_file;
+    std::optional<zip_uint64_t> m_declared;
+    zip_uint64_t m_compressed = 0;
+    size_t m_inflated = 0;
+};
+
+bool ReadEntry(const ZipLibrary& zip, zip_t* archive, zip_int64_t index, size_t limit, std::string& out,
+               std::string& error) {
+    EntrySource entry(zip, archive, index, limit);
+    return entry.ReadAll(out, error);
 }
 
 // The score's name as META-INF/container.xml gives it (the first rootfile).
@@ -135,42 +164,52 @@ Archive OpenFromMemory(const ZipLibrary& zip, std::string_view bytes, std::strin
 
 }  // namespace
 
-bool MxlContainer::ExtractScore(std::string_view zipBytes, std::string& score, std::string& error) {
+std::unique_ptr<MusicXmlSource> MxlContainer::OpenScore(std::string_view zipBytes, std::string& error) {
     const ZipLibrary* zip = ZipLibrary::Get(error);
-    if (!zip) return false;
+    if (!zip) return nullptr;
     Archive archive = OpenFromMemory(*zip, zipBytes, error);
-    if (!archive) return false;
+    if (!archive) return nullptr;
     zip_int64_t index = -1;
     const zip_int64_t container = zip->zip_name_locate(archive.get(), kContainerEntry, 0);
     if (container >= 0) {
         std::string containerXml;
-        if (!ReadEntry(*zip, archive.get(), container, kMaxContainerBytes, containerXml, error)) return false;
+        if (!ReadEntry(*zip, archive.get(), container, kMaxContainerBytes, containerXml, error)) return nullptr;
         const std::string name = RootFileName(containerXml);
         if (name.empty()) {
             error = "The compressed MusicXML file names no score in META-INF/container.xml.";
-            return false;
+            return nullptr;
         }
         index = zip->zip_name_locate(archive.get(), name.c_str(), 0);
         if (index < 0) {
             error = "The compressed MusicXML file does not hold the score it names (" +
                     text::Excerpt(name, 80) + ").";
-            return false;
+            return nullptr;
         }
     } else {
         index = FirstScoreEntry(*zip, archive.get());
         if (index < 0) {
             error = NoScoreText(*zip, archive.get());
-            return false;
+            return nullptr;
         }
     }
-    if (!ReadEntry(*zip, archive.get(), index, kMaxScoreBytes, score, error)) return false;
-    if (score.empty()) {
-        const char* name = zip->zip_get_name(archive.get(), static_cast<zip_uint64_t>(index), 0);
+    auto score = std::make_unique<EntrySource>(*zip, archive.get(), index, kMaxScoreBytes);
+    score->Own(std::move(archive));
+    // An empty score is told now, before any reading of it.
+    char first = 0;
+    size_t got = 0;
+    if (!score->Rewind(error) || !score->Read(&first, 1, got, error)) return nullptr;
+    if (got == 0) {
+        const char* name = zip->zip_get_name(score->Container(), static_cast<zip_uint64_t>(score->Index()), 0);
         error = "The score " + text::QuotedExcerpt(name ? name : "", 80) +
                 " that the compressed MusicXML file holds is empty.";
-        return false;
+        return nullptr;
     }
-    return true;
+    return score;
+}
+
+bool MxlContainer::ExtractScore(std::string_view zipBytes, std::string& score, std::string& error) {
+    const std::unique_ptr<MusicXmlSource> source = OpenScore(zipBytes, error);
+    return source && source->ReadAll(score, error);
 }
 
 }  // namespace vantra

@@ -469,16 +469,12 @@ bool CVantraDoc::ReadForeign(CVantraDoc& fresh, const std::filesystem::path& pat
     }
     if (ext == "abc") fresh.m_saveType = SaveType::Abc;
     if (ext == "xml" || ext == "musicxml" || ext == "mxl") fresh.m_saveType = SaveType::MusicXml;
-    std::string content, error;
-    try {
-        content = ReadWholeFile(path, m_services.foreignFormats->MaxInputBytes(ext));
-    } catch (const FileError& e) {
-        Fail("Cannot open \"" + path.string() + "\": " + e.Reason());
-        return false;
-    }
+    std::string error;
     bool imported = false;
     try {
-        imported = m_services.foreignFormats->Import(fresh, path, ext, content, error);
+        imported = m_services.foreignFormats->ImportFile(fresh, path, ext, error);
+    } catch (const FileError& e) {
+        error = e.Reason();
     } catch (const std::exception& e) {
         error = e.what();
     }

@@ -28,6 +28,16 @@ public:
     virtual bool Import(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
                         std::string& content, std::string& error) = 0;
 
+    // Reads the file at path into doc as Import does with its content,
+    // opened as every file a user names is (FileError when it cannot be):
+    // here read whole; a reader may read it in fragments instead, so that a
+    // long score is not held whole as text beside the score built from it.
+    virtual bool ImportFile(CVantraDoc& doc, const std::filesystem::path& path, std::string_view extension,
+                            std::string& error) {
+        std::string content = ReadWholeFile(path, MaxInputBytes(extension));
+        return Import(doc, path, extension, content, error);
+    }
+
     // The most that is read of a file with this extension (lower case,
     // without its dot): a larger file is refused before it is read.
     virtual std::uintmax_t MaxInputBytes(std::string_view) const { return kDefaultReadLimit; }

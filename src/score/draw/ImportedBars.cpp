@@ -68,11 +68,15 @@ float MeasuredZoom(const CVantraDoc& doc) {
 // key of a line start add to a bar that opens a staff. Good while the bars
 // are not measured again.
 struct MeasuredLine {
-    std::vector<const BarSpacing*> bars;
+    std::vector<const PackedBarSpacing*> bars;
     int headerExtra = 0;
 
-    std::vector<const BarSpacing*> Of(size_t first, size_t end) const {
-        return {bars.begin() + static_cast<std::ptrdiff_t>(first), bars.begin() + static_cast<std::ptrdiff_t>(end)};
+    // The bars' measures, unpacked to be set as a line.
+    std::vector<BarSpacing> Unpacked() const {
+        std::vector<BarSpacing> unpacked;
+        unpacked.reserve(bars.size());
+        for (const PackedBarSpacing* bar : bars) unpacked.push_back(bar->Unpacked());
+        return unpacked;
     }
 };
 
@@ -159,8 +163,8 @@ std::vector<CStaff*> Share(CVantraDoc& doc, const std::vector<CStaff*>& part, co
 // result does not depend on the zoom the staff stands at, and the same as
 // the bar distribution gives them after an edit).
 void SetWidths(CStaff& staff, int start, const MeasuredLine& line, float toStaff) {
-    const std::vector<int> widths =
-        LineSpacing::WidthsAtZoom(line.Of(0, line.bars.size()), staff.m_rect.right - start, toStaff);
+    const std::vector<BarSpacing> bars = line.Unpacked();
+    const std::vector<int> widths = LineSpacing::WidthsAtZoom(BarSpacing::Each(bars), staff.m_rect.right - start, toStaff);
     int x = start;
     size_t i = 0;
     for (auto& bar : staff.m_bars) {
@@ -253,7 +257,7 @@ bool FitPart(CVantraDoc& doc, const std::vector<CStaff*>& part, Surface& measuri
         lines.push_back(static_cast<int>(minimums.size()));
         headerExtra = std::max(headerExtra, measured[line].headerExtra);
         alike = alike && part[line]->GetFirstBar()->m_rect.left == start;
-        for (const BarSpacing* bar : measured[line].bars) {
+        for (const PackedBarSpacing* bar : measured[line].bars) {
             const bool opens = line > 0 && bar == measured[line].bars.front();
             minimums.push_back(std::max(0, bar->Minimum() - (opens ? measured[line].headerExtra : 0)));
         }

@@ -1,5 +1,7 @@
 #include "score/draw/PrintPreparation.h"
 
+#include <string>
+
 #include "platform/ArchiveError.h"
 #include "score/document/CVantraDoc.h"
 #include "score/document/ScaleWord.h"
@@ -187,6 +189,8 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
             if (readBack && doc.OnOpenDocument(doc.GetPathName())) SetImportedOnPaper(doc, measuring);
             return false;
         }
+        // Bytes no score is read back from are let go before the copy is laid out.
+        if (!readBack) std::string().swap(stored.packed);
         copy.UpdateHeaderFooterFields();
         copy.NumberBars();
         // Whether a line is too full is a matter of its width alone: the
@@ -199,6 +203,8 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
         probe.Restore();
     }
     if (readBack) ReadStaffsBack(doc, stored, services);
+    // The bytes are let go before the score is laid out on paper again.
+    std::string().swap(stored.packed);
     if (crowded) SetOnPaper(doc, measuring, true);
     return crowded;
 }

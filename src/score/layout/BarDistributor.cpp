@@ -135,18 +135,20 @@ void BarDistributor::MeasureRun() {
 // spacing, so that their notes' durations look alike from bar to bar; the
 // line is set on paper and scaled, so it comes out alike at every zoom.
 void BarDistributor::ShareBySpacing() {
-    std::vector<const BarSpacing*> own;
-    std::vector<const BarSpacing*> spacings;
+    std::vector<BarSpacing> ownMeasures;
+    std::vector<BarSpacing> columnMeasures;
     std::vector<bool> waiting;
     for (int i = m_first; i < m_first + m_count; ++i) {
         const CBar& bar = *m_bars[i];
         if (!IsAutoAndKept(bar)) continue;
         if (!IsMeasured(bar)) return;
-        own.push_back(&bar.m_spacing);
-        spacings.push_back(&ColumnSpacing(bar));
+        ownMeasures.push_back(bar.m_spacing.Unpacked());
+        columnMeasures.push_back(ColumnSpacing(bar));
         waiting.push_back(LineSpacing::WaitsForNotes(bar));
     }
-    if (spacings.empty()) return;
+    if (columnMeasures.empty()) return;
+    std::vector<const BarSpacing*> own = BarSpacing::Each(ownMeasures);
+    std::vector<const BarSpacing*> spacings = BarSpacing::Each(columnMeasures);
     // A column of empty bars holds the room of a bar.
     std::vector<BarSpacing> roomyColumns = LineSpacing::WithRoomForEmptyBars(spacings, waiting);
     std::vector<BarSpacing> roomyOwn;
@@ -182,14 +184,12 @@ void BarDistributor::ShareBySpacing() {
 
 // The bar's measure, widened by those of the bars in its column: made once
 // a bar and kept while the run is placed.
-const BarSpacing& BarDistributor::ColumnSpacing(const CBar& bar) const {
+BarSpacing BarDistributor::ColumnSpacing(const CBar& bar) const {
     const auto others = m_alongside.find(&bar);
-    if (others == m_alongside.end()) return bar.m_spacing;
+    if (others == m_alongside.end()) return bar.m_spacing.Unpacked();
     auto column = m_columns.find(&bar);
     if (column == m_columns.end()) {
-        std::vector<const BarSpacing*> measures;
-        for (const BarSpacing& other : others->second) measures.push_back(&other);
-        column = m_columns.emplace(&bar, bar.m_spacing.InColumnWith(measures)).first;
+        column = m_columns.emplace(&bar, bar.m_spacing.Unpacked().InColumnWith(BarSpacing::Each(others->second))).first;
     }
     return column->second;
 }

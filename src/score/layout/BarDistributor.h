@@ -40,7 +40,7 @@ private:
     void MeasureRun();
     void ShareBySpacing();
     int SharedWidth(const CBar& bar) const;
-    const BarSpacing& ColumnSpacing(const CBar& bar) const;
+    BarSpacing ColumnSpacing(const CBar& bar) const;
     void SqueezeBarsBefore();
     void CutBackEarlierBars(int index);
     void CloseGapOfRemovedRun();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vantra {
 
@@ -39,6 +40,13 @@ BarSpacing BarSpacing::InColumnWith(const std::vector<const BarSpacing*>& others
         column.alongside.back().alongside.clear();
     }
     return column;
+}
+
+std::vector<const BarSpacing*> BarSpacing::Each(const std::vector<BarSpacing>& bars) {
+    std::vector<const BarSpacing*> each;
+    each.reserve(bars.size());
+    for (const BarSpacing& bar : bars) each.push_back(&bar);
+    return each;
 }
 
 double BarSpacing::StretchAt(size_t k, double u, bool withTrailing) const {
@@ -148,6 +156,72 @@ double BarSpacing::SpacingFor(int width, bool withTrailing) const {
         (WidthAt(middle, withTrailing) < static_cast<double>(width) ? low : high) = middle;
     }
     return (low + high) / 2.0;
+}
+
+PackedBarSpacing::PackedBarSpacing(const BarSpacing& spacing)
+    : m_fixed(spacing.fixed),
+      m_slack(spacing.slack),
+      m_trailing(spacing.trailing),
+      m_spaced(static_cast<uint32_t>(spacing.spaced.size())),
+      m_times(static_cast<uint32_t>(spacing.times.size())),
+      m_stretches(static_cast<uint32_t>(spacing.stretches.size())) {
+    if (Words() == 0) return;
+    m_lists = std::make_unique_for_overwrite<uint32_t[]>(Words());
+    uint32_t* word = m_lists.get();
+    for (const BarSpacing::Spaced& note : spacing.spaced) {
+        *word++ = static_cast<uint32_t>(note.duration) | static_cast<uint32_t>(note.gap) << 16;
+    }
+    for (const float time : spacing.times) std::memcpy(word++, &time, sizeof time);
+    for (const BarSpacing::Stretch& stretch : spacing.stretches) {
+        *word++ = static_cast<uint32_t>(stretch.fixed);
+        *word++ = static_cast<uint32_t>(stretch.slack);
+        *word++ = static_cast<uint32_t>(stretch.spacedEnd);
+    }
+}
+
+PackedBarSpacing::PackedBarSpacing(const PackedBarSpacing& other)
+    : m_fixed(other.m_fixed),
+      m_slack(other.m_slack),
+      m_trailing(other.m_trailing),
+      m_spaced(other.m_spaced),
+      m_times(other.m_times),
+      m_stretches(other.m_stretches) {
+    if (other.m_lists == nullptr) return;
+    m_lists = std::make_unique_for_overwrite<uint32_t[]>(Words());
+    std::memcpy(m_lists.get(), other.m_lists.get(), Words() * sizeof(uint32_t));
+}
+
+PackedBarSpacing& PackedBarSpacing::operator=(const PackedBarSpacing& other) {
+    if (this != &other) *this = PackedBarSpacing(other);
+    return *this;
+}
+
+BarSpacing PackedBarSpacing::Unpacked() const {
+    BarSpacing spacing;
+    spacing.fixed = m_fixed;
+    spacing.slack = m_slack;
+    spacing.trailing = m_trailing;
+    const uint32_t* word = m_lists.get();
+    spacing.spaced.reserve(m_spaced);
+    for (uint32_t i = 0; i < m_spaced; ++i, ++word) {
+        spacing.spaced.push_back({static_cast<uint16_t>(*word & 0xffffu), static_cast<uint16_t>(*word >> 16)});
+    }
+    spacing.times.resize(m_times);
+    for (uint32_t i = 0; i < m_times; ++i) std::memcpy(&spacing.times[i], word++, sizeof(float));
+    spacing.stretches.reserve(m_stretches);
+    for (uint32_t i = 0; i < m_stretches; ++i, word += 3) {
+        spacing.stretches.push_back(
+            {static_cast<int>(word[0]), static_cast<int>(word[1]), static_cast<std::size_t>(word[2])});
+    }
+    return spacing;
+}
+
+// The least width as BarSpacing::Minimum gives it for a bar alone: the
+// fixed room and every spaced note's gap.
+int PackedBarSpacing::Minimum() const {
+    int minimum = m_fixed;
+    for (uint32_t i = 0; i < m_spaced; ++i) minimum += static_cast<int>(m_lists[i] >> 16);
+    return minimum;
 }
 
 }  // namespace vantra

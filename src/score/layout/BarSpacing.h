@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vantra {
@@ -67,6 +68,8 @@ struct BarSpacing {
     // The bar with the bars of others alongside it (each one's own measure;
     // those never measured are left out).
     BarSpacing InColumnWith(const std::vector<const BarSpacing*>& others) const;
+    // Each of the measures, for the calls that take them by pointer.
+    static std::vector<const BarSpacing*> Each(const std::vector<BarSpacing>& bars);
 
     int Minimum() const;
     int Natural() const;
@@ -91,6 +94,41 @@ private:
     double StretchAt(std::size_t k, double u, bool withTrailing) const;
     double OwnWidthAt(double u, bool withTrailing) const;
     bool OwnStretches(bool withTrailing) const;
+};
+
+// A bar's spacing as the bar keeps it from one layout to the next: the
+// widths inline and the notes' lists (spaced notes, main notes' times and
+// stretches) in one block, none for a bar without notes. A score holds one
+// a bar, so this is the spacing at a few dozen bytes a bar rather than a
+// BarSpacing's hundred and more and three blocks of its own. It holds no
+// bars alongside (those are joined for a column while a line is set).
+class PackedBarSpacing {
+public:
+    PackedBarSpacing() = default;
+    PackedBarSpacing(const BarSpacing& spacing);  // NOLINT(google-explicit-constructor): kept as it is set
+    PackedBarSpacing(const PackedBarSpacing& other);
+    PackedBarSpacing& operator=(const PackedBarSpacing& other);
+    PackedBarSpacing(PackedBarSpacing&&) noexcept = default;
+    PackedBarSpacing& operator=(PackedBarSpacing&&) noexcept = default;
+
+    BarSpacing Unpacked() const;
+
+    int Fixed() const { return m_fixed; }
+    int Minimum() const;
+    int Natural() const { return Minimum() + m_slack; }
+
+private:
+    int32_t m_fixed = 0;
+    int32_t m_slack = 0;
+    int32_t m_trailing = 0;
+    uint32_t m_spaced = 0;
+    uint32_t m_times = 0;
+    uint32_t m_stretches = 0;
+    // The spaced notes (duration and gap in one word), the times (a float's
+    // bits) and the stretches (fixed, slack, spacedEnd), in that order.
+    std::unique_ptr<uint32_t[]> m_lists;
+
+    std::size_t Words() const { return m_spaced + m_times + 3 * static_cast<std::size_t>(m_stretches); }
 };
 
 }  // namespace vantra

@@ -75,7 +75,7 @@ std::vector<int> LineBreak::ColumnWidths(const std::vector<const CStaff*>& line,
     // that sound together standing one over the other), and as the widest
     // of its bars set by hand needs.
     std::vector<int> tightest(line.front()->m_bars.GetCount(), 0);
-    std::vector<std::vector<const BarSpacing*>> measured(tightest.size());
+    std::vector<std::vector<const PackedBarSpacing*>> measured(tightest.size());
     for (const CStaff* staff : line) {
         if (staff->m_bars.GetCount() != tightest.size()) return {};
         size_t column = 0;
@@ -96,15 +96,15 @@ std::vector<int> LineBreak::ColumnWidths(const std::vector<const CStaff*>& line,
     std::vector<bool> waiting;
     for (size_t column = 0; column < tightest.size(); ++column) {
         if (measured[column].empty()) continue;
-        const BarSpacing& first = *measured[column].front();
-        const std::vector<const BarSpacing*> others(measured[column].begin() + 1, measured[column].end());
-        columns.push_back(first.InColumnWith(others));
+        std::vector<BarSpacing> others;
+        for (auto bar = measured[column].begin() + 1; bar != measured[column].end(); ++bar) {
+            others.push_back((*bar)->Unpacked());
+        }
+        columns.push_back(measured[column].front()->Unpacked().InColumnWith(BarSpacing::Each(others)));
         at.push_back(column);
         waiting.push_back(LineSpacing::WaitsForNotes(*line.front()->m_bars.GetAt(line.front()->m_bars.FindIndex(column))));
     }
-    std::vector<const BarSpacing*> measures;
-    for (const BarSpacing& column : columns) measures.push_back(&column);
-    const std::vector<BarSpacing> roomy = LineSpacing::WithRoomForEmptyBars(measures, waiting);
+    const std::vector<BarSpacing> roomy = LineSpacing::WithRoomForEmptyBars(BarSpacing::Each(columns), waiting);
     for (size_t i = 0; i < roomy.size(); ++i) tightest[at[i]] = std::max(tightest[at[i]], roomy[i].Minimum());
     // A band line whose aligned bars could not keep the room of their
     // accents and rolls' ties at the widths the line gave them (the bars'

@@ -174,7 +174,7 @@ BarDistributor::Alongside AlignedMeasures(const CStaff& staff, const ObjectList<
         const std::vector<CBar*> bars = BarsOf(*below);
         if (bars.size() <= own.size()) {
             for (size_t k = 1; k <= bars.size(); ++k) {
-                alongside[own[own.size() - k]].push_back(bars[bars.size() - k]->m_spacing);
+                alongside[own[own.size() - k]].push_back(bars[bars.size() - k]->m_spacing.Unpacked());
             }
             continue;
         }
@@ -189,13 +189,13 @@ BarDistributor::Alongside AlignedMeasures(const CStaff& staff, const ObjectList<
             const auto& shared = under[column];
             if (shared.empty()) continue;
             if (shared.size() == 1) {
-                alongside[own[column]].push_back(shared.front()->m_spacing);
+                alongside[own[column]].push_back(shared.front()->m_spacing.Unpacked());
                 continue;
             }
             const auto widest = std::max_element(shared.begin(), shared.end(), [](const CBar* a, const CBar* b) {
                 return a->m_spacing.Natural() < b->m_spacing.Natural();
             });
-            alongside[own[column]].push_back(SideBySide((*widest)->m_spacing, static_cast<int>(shared.size())));
+            alongside[own[column]].push_back(SideBySide((*widest)->m_spacing.Unpacked(), static_cast<int>(shared.size())));
         }
     }
     return alongside;

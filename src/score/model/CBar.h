@@ -299,7 +299,7 @@ public:
     // How wide the bar can be set, as its last layout on paper measured it,
     // in paper units (0.1 mm) whatever the zoom: the bar distribution
     // scales it to the staff's units.
-    BarSpacing m_spacing;
+    PackedBarSpacing m_spacing;
     // What the last note layout measured with, kept so that the spacing
     // across aligned staffs can move the notes and beam them again; neither
     // stored nor copied.

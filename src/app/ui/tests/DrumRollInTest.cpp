@@ -186,7 +186,8 @@ ColumnWidth RollInColumn(CVantraView& view, bool onPaper) {
         const CBar& pipes = *staffs[0]->GetFirstBar();
         const CBar& drums = *staffs[1]->GetFirstBar();
         width.shown = pipes.m_rect.Width() / doc.m_scaleX;
-        width.natural = pipes.m_spacing.InColumnWith({&drums.m_spacing}).Natural();
+        const BarSpacing drumNotes = drums.m_spacing.Unpacked();
+        width.natural = pipes.m_spacing.Unpacked().InColumnWith({&drumNotes}).Natural();
     }
     if (onPaper) view.OnEndPrinting();
     return width;

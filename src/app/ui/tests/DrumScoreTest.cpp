@@ -1472,8 +1472,9 @@ bool HoldsBothStaffs(const CStaff& pipes, const CStaff& drums) {
     auto p = pipes.m_bars.GetHeadPosition();
     auto d = drums.m_bars.GetHeadPosition();
     while (p && d) {
-        const BarSpacing& over = pipes.m_bars.GetNext(p)->m_spacing;
-        least += over.InColumnWith({&drums.m_bars.GetNext(d)->m_spacing}).Minimum();
+        const BarSpacing over = pipes.m_bars.GetNext(p)->m_spacing.Unpacked();
+        const BarSpacing under = drums.m_bars.GetNext(d)->m_spacing.Unpacked();
+        least += over.InColumnWith({&under}).Minimum();
     }
     return least <= pipes.m_rect.right - pipes.GetFirstBar()->m_rect.left + kZoomRounding;
 }

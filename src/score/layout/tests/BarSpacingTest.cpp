@@ -114,6 +114,44 @@ TEST(BarSpacingTest, AColumnGivesEachBeatTheRoomItsBarsNeedSideBySide) {
     EXPECT_EQ(pipes.InColumnWith({}).Minimum(), pipes.Minimum());
 }
 
+void ExpectSame(const BarSpacing& got, const BarSpacing& want) {
+    EXPECT_EQ(got.fixed, want.fixed);
+    EXPECT_EQ(got.slack, want.slack);
+    EXPECT_EQ(got.trailing, want.trailing);
+    EXPECT_EQ(got.spaced, want.spaced);
+    EXPECT_EQ(got.times, want.times);
+    EXPECT_EQ(got.stretches, want.stretches);
+    EXPECT_TRUE(got.alongside.empty());
+}
+
+// A bar keeps its measure packed: unpacked, it is the measure it was given
+// to the last field, whether the bar has no notes, spaced notes alone or
+// main notes told stretch by stretch (with widths below zero and the
+// largest durations and gaps), and a copy of it, or one assigned, holds
+// the same apart from the original.
+TEST(BarSpacingTest, APackedMeasureUnpacksToTheMeasureItWasGiven) {
+    BarSpacing extremes = Stretched({0.0f, 5.5f, 1.0f / 3.0f}, {-40, 65536, 7, 0}, 65535);
+    extremes.spaced.push_back({0, 65535});
+    extremes.stretches.back().spacedEnd = 70000;
+    extremes.slack = -3;
+    const BarSpacing barLine{-12, 0, {}, 0};
+    for (const BarSpacing& bar : {BarSpacing{}, Quavers(), barLine, Stretched({0, 16}, {20, 200, 50}, 16), extremes}) {
+        const PackedBarSpacing packed(bar);
+        ExpectSame(packed.Unpacked(), bar);
+        EXPECT_EQ(packed.Minimum(), bar.Minimum());
+        EXPECT_EQ(packed.Natural(), bar.Natural());
+        EXPECT_EQ(packed.Fixed(), bar.fixed);
+        PackedBarSpacing assigned(Quavers());
+        assigned = packed;
+        PackedBarSpacing copied(packed);
+        { const PackedBarSpacing gone(std::move(copied)); ExpectSame(gone.Unpacked(), bar); }
+        ExpectSame(assigned.Unpacked(), bar);
+        assigned = BarSpacing{};
+        ExpectSame(assigned.Unpacked(), BarSpacing{});
+        ExpectSame(packed.Unpacked(), bar);
+    }
+}
+
 int Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
 
 // A line measured on paper whose tightest just fits its paper width, set

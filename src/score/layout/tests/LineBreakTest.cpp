@@ -27,8 +27,10 @@ std::unique_ptr<CStaff> LineOf(const std::vector<int>& tightest, uint16_t flags 
     for (const int width : tightest) {
         auto bar = std::make_unique<CBar>(staff.get(), x, 0, x + 100, -250, CBar::kFlagAutoSize, 0);
         bar->AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 8, bar.get()));
-        bar->m_spacing.fixed = width;
-        bar->m_spacing.slack = 10;
+        BarSpacing spacing;
+        spacing.fixed = width;
+        spacing.slack = 10;
+        bar->m_spacing = spacing;
         x += 100;
         staff->AddBar(std::move(bar));
     }
@@ -255,7 +257,7 @@ TEST(LineBreakTest, ABandsLineOverflowsWhereItsColumnsAtTheirWidestNoLongerFit) 
         const auto pipes = LineOf(c.pipes, c.pipeFlags);
         const auto drums = LineOf(c.drums, CStaff::kFlagAlignBars | CStaff::kFlagManualFormat);
         for (auto& bar : drums->m_bars) {
-            if (bar->m_spacing.fixed != 0) continue;
+            if (bar->m_spacing.Fixed() != 0) continue;
             bar->m_notes.RemoveAll();
             bar->m_spacing = BarSpacing{};
         }

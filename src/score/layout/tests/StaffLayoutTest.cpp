@@ -238,9 +238,11 @@ TEST_F(StaffFixture, ExtraBarsOfAFollowingStaffFindTheRoomTheirNotesNeedInTheLea
     const auto measure = [](CBar& bar, int fixed) {
         bar.m_flags |= CBar::kFlagAutoSize | CBar::kFlagKeepTogether;
         bar.AddNote(std::make_unique<CNote>(static_cast<uint8_t>(5), 16, &bar));
-        bar.m_spacing.fixed = fixed;
-        bar.m_spacing.slack = 20;
-        bar.m_spacing.spaced = {{16, 10}};
+        BarSpacing spacing;
+        spacing.fixed = fixed;
+        spacing.slack = 20;
+        spacing.spaced = {{16, 10}};
+        bar.m_spacing = spacing;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -525,6 +525,54 @@ TEST(ScoreWindowTest, AKeyDrawsItsLineNotTheOtherLinesTheWindowShows) {
     }
 }
 
+// A repaint of part of the window (the strip a caret or a redrawn note
+// damaged) gives the pixels a paint of the whole window gives there. The
+// staff lines are smoothed glyphs laid one over another, and those of a bar
+// kept together with the next run on under its first columns: a repaint
+// that began in a bar left the bar before it out, and the lines at the
+// bar's start came out lighter than the whole window draws them, changing
+// shade wherever the caret had blinked. Strips at every bar's start and
+// across the window, at zooms whose units fall on and between the pixels.
+TEST(ScoreWindowTest, ARepaintOfPartOfTheWindowGivesThePixelsOfAWholePaint) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    MainFrame* window = h.App().Frame();
+    QWidget* keys = view->viewport();
+    view->View().HideEditCaret(true);
+    for (const char* zoom : {"100", "128", "150"}) {
+        SCOPED_TRACE(std::string("zoom ") + zoom);
+        testing::TypeZoom(h, zoom);
+        keys->repaint();
+        Settle();
+        std::vector<QRect> strips;
+        for (const auto& staff : view->View().GetDocument().m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+                const QRect strip(box.left + 1, box.top, 9, box.bottom - box.top);
+                if (keys->rect().contains(strip)) strips.push_back(strip);
+            }
+        }
+        ASSERT_GE(strips.size(), 8u) << "too few bars in the window to tell";
+        for (int x = 3; x + 40 < keys->width(); x += 97) {
+            for (int y = 5; y + 40 < keys->height(); y += 61) strips.emplace_back(x, y, 7 + x % 13, 9 + y % 17);
+        }
+        int differing = 0;
+        for (const QRect& strip : strips) {
+            keys->repaint();
+            const QImage whole = OnScreen(*window, *keys, strip);
+            keys->repaint(strip);
+            const QImage part = OnScreen(*window, *keys, strip);
+            if (part == whole) continue;
+            if (++differing <= 3) {
+                ADD_FAILURE() << "the repaint of " << strip.x() << "," << strip.y() << " " << strip.width() << "x"
+                              << strip.height() << " differs from the whole window's paint there";
+            }
+        }
+        EXPECT_EQ(differing, 0) << "of " << strips.size() << " strips";
+    }
+}
+
 // The caret stands in its staff: over its lines and the music a step or
 // two above and below them, never running down to the staff under it.
 TEST(ScoreWindowTest, TheCaretStaysWithinItsStaff) {

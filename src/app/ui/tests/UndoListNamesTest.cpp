@@ -194,6 +194,22 @@ TEST_F(UndoListNames, EachActionIsOneLineNamedForWhatTheUserDid) {
         {"Insert > Staff", [&] { FromMenu("&Insert", "&Staff"); }, "Insert Staff"},
         {"Insert > Drum Staffs under the Pipes", [&] { FromMenu("&Insert", "&Drum Staffs under the Pipes"); },
          "Insert Staff"},
+        {"Insert > Bar in the band's pipes, the drums taking a bar under it",
+         [&] {
+             ASSERT_TRUE(line.IsContinuedByNext()) << "no drums under the pipes";
+             const CStaff* drums = nullptr;
+             const CStaff* before = nullptr;
+             for (const auto& each : view->View().GetDocument().m_staffs) {
+                 if (before == &line) drums = each.get();
+                 before = each.get();
+             }
+             ASSERT_TRUE(drums != nullptr && drums->IsDrumStaff());
+             const size_t drumBars = drums->m_bars.GetCount();
+             testing::ClickInBar(*view, *line.GetFirstBar());
+             FromMenu("&Insert", "&Bar");
+             EXPECT_EQ(drums->m_bars.GetCount(), drumBars + 1) << "the drums took no bar under the new one";
+         },
+         "Insert Bar"},
     };
     // The new tune's staff is the first step.
     size_t lines = ListLines(false).size();

@@ -403,14 +403,14 @@ TEST(ScoreWindowTest, TheCaretLeavesNoLineWhereItStood) {
     ASSERT_NE(view, nullptr);
     MainFrame* window = h.App().Frame();
     QWidget* keys = view->viewport();
-    // How much darker the strip shows than a paint draws it, at its most: a
-    // trace of the inverted caret is darker; a repaint may round a smoothed
-    // edge a few levels otherwise.
-    const auto darkerThanPainted = [](const QImage& shown, const QImage& painted) {
+    // How far the strip shows from what a paint draws there, at its most: a
+    // trace of the inverted caret is darker, staff lines left out of the
+    // strip's repaint lighter; the repaint draws the very pixels of a paint.
+    const auto offPainted = [](const QImage& shown, const QImage& painted) {
         int most = shown.size() == painted.size() ? 0 : 255;
         for (int y = 0; most < 255 && y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
-                most = std::max(most, qGray(painted.pixel(x, y)) - qGray(shown.pixel(x, y)));
+                most = std::max(most, std::abs(qGray(painted.pixel(x, y)) - qGray(shown.pixel(x, y))));
             }
         }
         return most;
@@ -434,7 +434,7 @@ TEST(ScoreWindowTest, TheCaretLeavesNoLineWhereItStood) {
         for (size_t i = 0; i < stood.size(); ++i) {
             if (stood[i].isEmpty() || stood[i].intersects(now)) continue;
             ++compared;
-            EXPECT_LE(darkerThanPainted(shown[i], OnScreen(*window, *keys, stood[i])), 8) << "place " << i;
+            EXPECT_EQ(offPainted(shown[i], OnScreen(*window, *keys, stood[i])), 0) << "place " << i;
         }
         EXPECT_GE(compared, 5) << "the caret walked along the line";
     }

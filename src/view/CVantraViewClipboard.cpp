@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -188,15 +187,7 @@ TransferData CVantraView::CopySelection() const {
 TransferData CVantraView::CutSelection() {
     if (!CanCopy()) return {};
     TransferData data = CopySelection();
-    if (data.IsEmpty()) return data;
-    // The deletion is listed as the cut it is.
-    const int kind = m_selection.kind;
-    const int depth = m_undoStack.GetDepth();
-    DeleteSelection();
-    if (m_undoStack.GetDepth() > depth && kind >= kKindStaffs && kind <= kKindNotes) {
-        auto first = std::next(m_undoStack.Blocks().begin(), depth);
-        (*first)->m_nName = UndoActions::kCutStaff + (kind - kKindStaffs);
-    }
+    if (!data.IsEmpty()) DeleteSelection();
     return data;
 }
 

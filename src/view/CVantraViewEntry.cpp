@@ -616,10 +616,7 @@ bool CVantraView::InsertNote(uint32_t word, CEditBlock* block) {
     if (RefusesNoteIn(replaces ? selected->GetBar() : m_pCurBar, word)) return false;
     if (m_selection.kind == kKindNotes && block != nullptr) {
         // The entered note replaces the selected notes.
-        // It replays as a paste of the typed note over them, and is listed
-        // as what the user did.
         block->m_nCommand = UndoActions::kPasteNote;
-        block->m_nName = UndoActions::kReplaceNote;
         block->m_pData = nullptr;
         CNote* first = selected;
         const int count = m_selection.count;

@@ -378,12 +378,12 @@ std::vector<std::string> CVantraView::HistoryNames(int direction) const {
     std::vector<std::string> names;
     if (direction == kRedo) {
         for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-            if (it == blocks.rbegin() || !(*it)->m_bJoinsPrevious) names.push_back(UndoActions::Name((*it)->ListedAs()));
+            if (it == blocks.rbegin() || !(*it)->m_bJoinsPrevious) names.push_back(UndoActions::Name((*it)->m_nCommand));
         }
         return names;
     }
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        if (!(*it)->m_bJoinsPrevious || std::next(it) == blocks.rend()) names.push_back(UndoActions::Name((*it)->ListedAs()));
+        if (!(*it)->m_bJoinsPrevious || std::next(it) == blocks.rend()) names.push_back(UndoActions::Name((*it)->m_nCommand));
     }
     return names;
 }

@@ -5,18 +5,17 @@
 namespace vantra {
 namespace {
 
-constexpr std::array<const char*, UndoActions::kNamedCount> kNames = {
+constexpr std::array<const char*, UndoActions::kCount> kNames = {
     "Insert Staff", "Insert Title", "Insert Bar",  "Insert Note",  "Paste Staff",  "Paste Title",  "Paste Bar",
     "Paste Note",   "Delete Staff", "Delete Title", "Delete Bar",  "Delete Note",  "Modify Staff", "Modify Title",
-    "Modify Bar",   "Modify Note",  "Move Staff",   "Move Title",  "Move Bar",     "Move Note",    "Replace Note",
-    "Cut Staff",    "Cut Title",    "Cut Bar",     "Cut Note",
+    "Modify Bar",   "Modify Note",  "Move Staff",   "Move Title",  "Move Bar",     "Move Note",
 };
 
 }  // namespace
 
 std::string UndoActions::Name(int command) {
     const int index = command - kFirst;
-    if (index < 0 || index >= kNamedCount) return {};
+    if (index < 0 || index >= kCount) return {};
     return kNames[static_cast<size_t>(index)];
 }
 

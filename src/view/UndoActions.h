@@ -29,18 +29,8 @@ struct UndoActions {
     static constexpr int kMoveTitle = 33168;
     static constexpr int kMoveBar = 33169;
     static constexpr int kMoveNote = 33170;
-    // Actions that replay as one of the edits above but are listed under a
-    // name of their own, for what the user did: a note typed over selected
-    // notes replays as a paste of it over them, a cut as a deletion.
-    static constexpr int kReplaceNote = 33171;
-    static constexpr int kCutStaff = 33172;
-    static constexpr int kCutTitle = 33173;
-    static constexpr int kCutBar = 33174;
-    static constexpr int kCutNote = 33175;
-    static constexpr int kNamedCount = 25;
 
-    // The action's name (one of the kNamedCount); empty for an id that is
-    // not an undo action.
+    // The action's name; empty for an id that is not an undo action.
     static std::string Name(int command);
     // What choosing an entry of a drop-down list does: "Undo 3 Actions" on
     // the Undo list, "Redo 3 Actions" on the Redo list (selected counts the

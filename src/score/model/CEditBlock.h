@@ -45,11 +45,6 @@ public:
     void SetCommandOnce(int command);
 
     int m_nCommand = 0;
-    // What the undo and redo lists call the step when the user did
-    // something else than the edit it replays as (a note typed over
-    // selected notes, a cut): that action's id; 0 lists it by its command.
-    int m_nName = 0;
-    int ListedAs() const { return m_nName != 0 ? m_nName : m_nCommand; }
     float m_fScale = 1.0f;
     int m_nParam1 = 0;
     int m_nParam2 = 0;

@@ -1,7 +1,9 @@
-// The toolbar's Undo and Redo lists name each step for what the user did:
-// a tune written and changed with the keys, the mouse, the menus and the
-// sheets, each action looked up in the Undo list as a user opens it, and
-// the Redo list after an Undo.
+// The toolbar's Undo and Redo lists show one line for each thing the user
+// did, named by the edit it makes: a tune written and changed with the keys,
+// the mouse, the menus and the sheets, each action looked up in the Undo
+// list as a user opens it, and the Redo list after an Undo. A note typed
+// over selected notes replaces them as a paste does ("Paste Note"), and a
+// cut is a copy and a deletion ("Delete Note").
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -123,7 +125,7 @@ TEST_F(UndoListNames, EachActionIsOneLineNamedForWhatTheUserDid) {
              testing::ClickNoteHead(*view, *line.GetFirstBar()->m_notes.GetHead());
              TypeKeys(keys, "F");
          },
-         "Replace Note"},
+         "Paste Note"},
         {"a dot typed on the current note", [&] { TypeKeys(keys, "."); }, "Modify Note"},
         {"a head dragged a step up", [&] { DragHeadUp(*line.GetFirstBar()->m_notes.GetHead()); }, "Modify Note"},
         {"Manual Beam (Ctrl+M)",
@@ -156,7 +158,7 @@ TEST_F(UndoListNames, EachActionIsOneLineNamedForWhatTheUserDid) {
              testing::ClickNoteHead(*view, *line.GetFirstBar()->m_notes.GetTail());
              TypeKeys(keys, "Ctrl+X");
          },
-         "Cut Note"},
+         "Delete Note"},
         {"the note pasted", [&] { TypeKeys(keys, "Ctrl+V"); }, "Paste Note"},
         {"Insert > Bar", [&] { FromMenu("&Insert", "&Bar"); }, "Insert Bar"},
         {"the bar sheet's OK",

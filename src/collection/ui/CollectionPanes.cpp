@@ -35,6 +35,10 @@ CollectionPanes::CollectionPanes(QMainWindow* window) : QObject(window), m_windo
     window->addToolBarBreak(Qt::TopToolBarArea);
     window->addToolBar(Qt::TopToolBarArea, m_bar);
     connect(m_edit, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    // Enter opens what the filter found, in the collection worked in.
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] {
+        if (m_active) m_active->OpenFound();
+    });
     // A layout restored with the bar in it shows or hides it too.
     connect(m_bar, &QToolBar::visibilityChanged, this, [this] { ApplyFilter(); });
 

@@ -574,6 +574,14 @@ void CollectionView::OpenRows(const std::vector<CCollectionRecord*>& records) {
 
 void CollectionView::OnOpenMusic() { OpenRows(SelectedRecords()); }
 
+void CollectionView::OpenFound() {
+    std::vector<CCollectionRecord*> records = SelectedRecords();
+    for (int row = 0; records.empty() && row < m_model->rowCount(); ++row) {
+        if (CCollectionRecord* record = m_model->RecordAt(row)) records.push_back(record);
+    }
+    OpenRows(records);
+}
+
 void CollectionView::OnCopy() {
     const std::vector<CCollectionRecord*> records = SelectedRecords();
     if (records.empty()) return;

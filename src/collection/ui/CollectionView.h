@@ -98,6 +98,9 @@ public:
     void OnInsert();
     void OnDelete();
     void OnOpenMusic();
+    // Enter in the filter bar: the tunes of the selected rows the filter
+    // left, else the tune of the first row it left; none when it left none.
+    void OpenFound();
     void OnCut();
     void OnCopy();
     void OnPaste();

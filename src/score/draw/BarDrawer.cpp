@@ -148,8 +148,12 @@ void BarDrawer::MeasureStaffLines() {
         }
     } else if (m_bar.IsKeptTogether() && !m_bar.IsLineEnd()) {
         m_linesEnd = r.right;
-        m_clip.right = r.right + r.Width();
+        m_clip.right = StaffLinesClipRight(m_bar, r);
     }
+}
+
+int BarDrawer::StaffLinesClipRight(const CBar& bar, const Rect& r) {
+    return bar.IsKeptTogether() && !bar.IsLineEnd() ? r.right + r.Width() : r.right;
 }
 
 int BarDrawer::PaperMeasures::Scaled(int paper) const {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "collection/ui/CollectionPanes.h"
+#include "platform/qt/tests/EventWaits.h"
 #include "collection/CCollectionDoc.h"
 #include "collection/CollectionColumn.h"
 #include "collection/ui/CollectionTableModel.h"
@@ -394,6 +397,74 @@ TEST_F(CollectionKeys, ImportedRowsOpenTheirTunesFromTheTextFilesFolder) {
         const std::string looked = (band / "tunes" / "Missing Reel.bww").string();
         EXPECT_NE(h.ui.LastText().find(looked), std::string::npos) << h.ui.LastText();
         EXPECT_NE(h.ui.LastText().find("Missing Reel"), std::string::npos) << h.ui.LastText();
+    }
+}
+
+// Enter in the filter bar opens what the filter found: the one tune left,
+// the selected tune among several, the first shown when none is selected,
+// and nothing, without a message, when the filter left no tune.
+TEST_F(CollectionKeys, EnterInTheFilterBarOpensTheTuneFound) {
+    const fs::path folder = h.folder.Path() / "Set";
+    std::vector<std::string> tunes;
+    for (const char* title : {"Caller Herrin", "Corn Rigs", "Corn Reel"})
+        tunes.push_back(WriteTune(folder / (std::string(title) + ".bww")).string());
+    h.dialogs.openAnswers.push_back(tunes);
+    ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kAddTunes));
+    ASSERT_EQ(View()->Document().Model().RecordCount(), 3u);
+    ChildFrame* collection = h.App().Frame()->Documents()->ActiveFrame();
+    CollectionTableModel* model = View()->TableModel();
+    ASSERT_TRUE(testing::ClickMenuItem(h.App().Frame()->menuBar(), "&Collection", "&Filter Window"));
+    Settle();
+    QLineEdit* filter = h.App().SharedCollectionPanes()->FilterEdit();
+    ASSERT_TRUE(filter->isVisible());
+    h.App().Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.App().Frame(), testing::kPatienceMs));
+
+    // The title of the row shown at a place of the table.
+    const auto titleAt = [&](int row) {
+        const CCollectionRecord* record = model->RecordAt(row);
+        return record != nullptr ? record->ValueText(kColTitle) : std::string();
+    };
+    const struct Case {
+        const char* typed;
+        int clickedRow;  // the row clicked before Enter; -1: none
+        int rowsLeft;
+        bool opens;
+    } cases[] = {
+        {"Herrin", -1, 1, true},
+        {"Corn", -1, 2, true},
+        {"Corn", 1, 2, true},
+        {"Strathspey", -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.clickedRow >= 0 ? ", a row clicked" : ""));
+        h.App().Frame()->Documents()->Activate(collection);
+        Settle();
+        View()->Table()->clearSelection();
+        QTest::mouseClick(filter, Qt::LeftButton);
+        filter->selectAll();
+        QTest::keyClicks(filter, c.typed);
+        Settle();
+        ASSERT_EQ(model->DataRowCount(), c.rowsLeft);
+        if (c.clickedRow >= 0) {
+            QTest::mouseClick(View()->Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              View()->Table()->visualRect(model->index(c.clickedRow, model->SectionOf(kColTitle))).center());
+            QTest::mouseClick(filter, Qt::LeftButton);
+            Settle();
+        }
+        const std::string expected = titleAt(c.clickedRow >= 0 ? c.clickedRow : 0);
+        ASSERT_TRUE(filter->hasFocus());
+        const int before = h.App().GetDocumentCount();
+        const size_t messages = h.ui.Messages().size();
+        Key(filter, Qt::Key_Return);
+        EXPECT_EQ(h.ui.Messages().size(), messages) << h.ui.LastText();
+        if (!c.opens) {
+            EXPECT_EQ(h.App().GetDocumentCount(), before) << "no tune is left to open";
+            continue;
+        }
+        ASSERT_EQ(h.App().GetDocumentCount(), before + 1) << "Enter opened no tune";
+        EXPECT_EQ(h.App().ActiveDocument()->PathName(), (folder / (expected + ".bww")).string());
+        ASSERT_TRUE(h.App().ExecuteCommand(appcmd::kFileClose));
     }
 }
 

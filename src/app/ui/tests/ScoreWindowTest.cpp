@@ -403,14 +403,14 @@ TEST(ScoreWindowTest, TheCaretLeavesNoLineWhereItStood) {
     ASSERT_NE(view, nullptr);
     MainFrame* window = h.App().Frame();
     QWidget* keys = view->viewport();
-    // How much darker the strip shows than a paint draws it, at its most: a
-    // trace of the inverted caret is darker; a repaint may round a smoothed
-    // edge a few levels otherwise.
-    const auto darkerThanPainted = [](const QImage& shown, const QImage& painted) {
+    // How far the strip shows from what a paint draws there, at its most: a
+    // trace of the inverted caret is darker, staff lines left out of the
+    // strip's repaint lighter; the repaint draws the very pixels of a paint.
+    const auto offPainted = [](const QImage& shown, const QImage& painted) {
         int most = shown.size() == painted.size() ? 0 : 255;
         for (int y = 0; most < 255 && y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
-                most = std::max(most, qGray(painted.pixel(x, y)) - qGray(shown.pixel(x, y)));
+                most = std::max(most, std::abs(qGray(painted.pixel(x, y)) - qGray(shown.pixel(x, y))));
             }
         }
         return most;
@@ -434,7 +434,7 @@ TEST(ScoreWindowTest, TheCaretLeavesNoLineWhereItStood) {
         for (size_t i = 0; i < stood.size(); ++i) {
             if (stood[i].isEmpty() || stood[i].intersects(now)) continue;
             ++compared;
-            EXPECT_LE(darkerThanPainted(shown[i], OnScreen(*window, *keys, stood[i])), 8) << "place " << i;
+            EXPECT_EQ(offPainted(shown[i], OnScreen(*window, *keys, stood[i])), 0) << "place " << i;
         }
         EXPECT_GE(compared, 5) << "the caret walked along the line";
     }
@@ -522,6 +522,54 @@ TEST(ScoreWindowTest, AKeyDrawsItsLineNotTheOtherLinesTheWindowShows) {
                 << "key " << c.key << ": line " << i + 1 << ", which the edit did not reach, was drawn again";
         }
         EXPECT_GE(untouched, 2u) << "key " << c.key << ": the repaint left too few lines of the window to tell";
+    }
+}
+
+// A repaint of part of the window (the strip a caret or a redrawn note
+// damaged) gives the pixels a paint of the whole window gives there. The
+// staff lines are smoothed glyphs laid one over another, and those of a bar
+// kept together with the next run on under its first columns: a repaint
+// that began in a bar left the bar before it out, and the lines at the
+// bar's start came out lighter than the whole window draws them, changing
+// shade wherever the caret had blinked. Strips at every bar's start and
+// across the window, at zooms whose units fall on and between the pixels.
+TEST(ScoreWindowTest, ARepaintOfPartOfTheWindowGivesThePixelsOfAWholePaint) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    MainFrame* window = h.App().Frame();
+    QWidget* keys = view->viewport();
+    view->View().HideEditCaret(true);
+    for (const char* zoom : {"100", "128", "150"}) {
+        SCOPED_TRACE(std::string("zoom ") + zoom);
+        testing::TypeZoom(h, zoom);
+        keys->repaint();
+        Settle();
+        std::vector<QRect> strips;
+        for (const auto& staff : view->View().GetDocument().m_staffs) {
+            for (const auto& bar : staff->m_bars) {
+                const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+                const QRect strip(box.left + 1, box.top, 9, box.bottom - box.top);
+                if (keys->rect().contains(strip)) strips.push_back(strip);
+            }
+        }
+        ASSERT_GE(strips.size(), 8u) << "too few bars in the window to tell";
+        for (int x = 3; x + 40 < keys->width(); x += 97) {
+            for (int y = 5; y + 40 < keys->height(); y += 61) strips.emplace_back(x, y, 7 + x % 13, 9 + y % 17);
+        }
+        int differing = 0;
+        for (const QRect& strip : strips) {
+            keys->repaint();
+            const QImage whole = OnScreen(*window, *keys, strip);
+            keys->repaint(strip);
+            const QImage part = OnScreen(*window, *keys, strip);
+            if (part == whole) continue;
+            if (++differing <= 3) {
+                ADD_FAILURE() << "the repaint of " << strip.x() << "," << strip.y() << " " << strip.width() << "x"
+                              << strip.height() << " differs from the whole window's paint there";
+            }
+        }
+        EXPECT_EQ(differing, 0) << "of " << strips.size() << " strips";
     }
 }
 

@@ -262,7 +262,8 @@ TEST_F(MainWindowTest, HiddenToolbarsGetTheirButtonsWhenFirstShownFromTheViewMen
 // A toolbar hidden at start takes the menus' theme when it is first shown,
 // and the theme it takes is the one chosen while it was hidden: shown from
 // View > Toolbars it is drawn in that theme's colours, as the bars shown
-// from the start are, and so is the menu of one of its split buttons.
+// from the start are, and so is the menu of one of its split buttons. The
+// tabs' menu, filled when first opened, is drawn in the theme of that time.
 TEST_F(MainWindowTest, AToolbarHiddenAtStartIsDrawnInTheThemeChosenWhileItWasHidden) {
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = testing::ShowActiveMainWindow(h);

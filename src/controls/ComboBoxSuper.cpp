@@ -119,8 +119,17 @@ private:
     ComboBoxSuper* m_combo;
 };
 
-ComboBoxSuper::ComboBoxSuper(QWidget* parent) : QComboBox(parent), m_columnWidths(1, kDefaultColumnWidth) {
-    setItemDelegate(new ComboBoxSuperDelegate(this));
+ComboBoxSuper::ComboBoxSuper(QWidget* parent) : QComboBox(parent), m_columnWidths(1, kDefaultColumnWidth) {}
+
+// The open list draws the items (their columns, pictures and faces) through
+// the combo's delegate, given to the list as it first opens: a combo never
+// opened makes no list.
+void ComboBoxSuper::showPopup() {
+    if (!m_delegateGiven) {
+        m_delegateGiven = true;
+        setItemDelegate(new ComboBoxSuperDelegate(this));
+    }
+    QComboBox::showPopup();
 }
 
 ComboBoxSuper::~ComboBoxSuper() = default;

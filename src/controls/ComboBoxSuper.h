@@ -69,6 +69,8 @@ public:
     // A fill's pictures, drawn one by one when first shown.
     struct DrawnPictures;
 
+    void showPopup() override;
+
 protected:
     using DrawPicture = std::function<void(Surface& surface, const Rect& cell, int index)>;
     // Refills with one item a text, each with its picture of size drawn by
@@ -88,6 +90,7 @@ private:
     std::shared_ptr<const DrawnPictures> m_drawn;
     DrawMode m_mode = kText;
     int m_pictureCount = -1;
+    bool m_delegateGiven = false;
 };
 
 }  // namespace vantra

@@ -182,7 +182,9 @@ bool SuperTooltip::AddControlTooltip(QWidget* control, int controlId, const QStr
     Watch(control, control);
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (combo->lineEdit() != nullptr) Watch(combo->lineEdit(), control);
-        if (combo->view() != nullptr) Watch(combo->view(), control);
+        // Its list too, now if the combo has made it, else when it does:
+        // asking the combo for it would make every combo's list at once.
+        WatchListOf(combo);
     }
     return true;
 }
@@ -191,6 +193,11 @@ bool SuperTooltip::ShareTip(QWidget* other, QWidget* control) {
     if (other == nullptr || other == control || !HasTool(control)) return false;
     Watch(other, control);
     return true;
+}
+
+void SuperTooltip::WatchListOf(QComboBox* combo) {
+    QAbstractItemView* list = combo->findChild<QAbstractItemView*>();
+    if (list != nullptr && m_watched.count(list) == 0) Watch(list, combo);
 }
 
 void SuperTooltip::Watch(QWidget* widget, QWidget* control) {
@@ -337,6 +344,11 @@ bool SuperTooltip::eventFilter(QObject* watched, QEvent* event) {
     const auto it = m_watched.find(watched);
     if (it == m_watched.end()) return false;
     switch (event->type()) {
+    case QEvent::ChildPolished:
+        // A combo makes its list when first asked (mostly to open it); the
+        // list's frame, made, is readied to show.
+        if (auto* combo = qobject_cast<QComboBox*>(watched); combo != nullptr && it->second == combo) WatchListOf(combo);
+        break;
     case QEvent::Enter:
         m_pending = it->second;
         if (m_style != SuperTipStyle::None && m_delay > 0) m_timer.start(m_delay);

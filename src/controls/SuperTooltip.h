@@ -11,6 +11,7 @@
 
 #include "controls/logic/SuperTip.h"
 
+class QComboBox;
 class QLabel;
 
 namespace vantra {
@@ -99,6 +100,8 @@ protected:
 
 private:
     void Watch(QWidget* widget, QWidget* control);
+    // A combo box's list, once the combo has made it.
+    void WatchListOf(QComboBox* combo);
     // Gives the widget under a screen point the press and release of a click.
     static void ClickBeneath(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     bool HandleF1(QEvent* event);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vantra {
 namespace {
@@ -284,12 +285,30 @@ const CommandInfo* FindCommandById(uint32_t id)
     return it != std::end(kCommands) && it->id == id ? &*it : nullptr;
 }
 
+// The commands in the order of their names, without regard to case (no
+// two names differ in case alone): a keyboard map names hundreds of them,
+// each found in a few steps.
+const std::vector<const CommandInfo*>& CommandsByName()
+{
+    static const std::vector<const CommandInfo*> byName = [] {
+        std::vector<const CommandInfo*> all;
+        for (const CommandInfo& c : kCommands)
+            all.push_back(&c);
+        std::sort(all.begin(), all.end(), [](const CommandInfo* a, const CommandInfo* b) {
+            return text::CompareNoCase(a->name, b->name) < 0;
+        });
+        return all;
+    }();
+    return byName;
+}
+
 const CommandInfo* FindCommandByName(std::string_view name)
 {
-    for (const CommandInfo& c : kCommands)
-        if (text::EqualsNoCase(c.name, name))
-            return &c;
-    return nullptr;
+    const std::vector<const CommandInfo*>& byName = CommandsByName();
+    auto it = std::lower_bound(byName.begin(), byName.end(), name, [](const CommandInfo* c, std::string_view v) {
+        return text::CompareNoCase(c->name, v) < 0;
+    });
+    return it != byName.end() && text::EqualsNoCase((*it)->name, name) ? *it : nullptr;
 }
 
 bool IsKnownCommandId(uint32_t id)

@@ -439,6 +439,8 @@ void MainFrame::FillPendingMenu(QMenu* menu) {
     const std::vector<MenuItem>& items = *pending->second;
     m_unfilledMenus.erase(pending);
     FillMenu(menu, items);
+    // A menu of the window's own (the tabs') takes the theme with its items.
+    if (m_themed && menu->parent() == this) menu->setStyleSheet(MenuThemeSheet(m_theme, ThemedPart::Menu));
 }
 
 void MainFrame::NameCommands(const std::vector<MenuItem>& items) {
@@ -756,7 +758,9 @@ void MainFrame::AddZoomBox(QToolBar* bar) {
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->setMinimumWidth(90);
-    for (const std::string& entry : MenuLayout::ZoomEntries()) m_zoomBox->addItem(Qs(entry));
+    QStringList entries;
+    for (const std::string& entry : MenuLayout::ZoomEntries()) entries << Qs(entry);
+    m_zoomBox->addItems(entries);
     m_zoomBox->setEnabled(false);
     m_zoomBox->setEditText(QString());
     m_zoomBox->setToolTip("Zoom");
@@ -1047,7 +1051,10 @@ void MainFrame::ApplyMenuTheme(int style) {
     m_themed = true;
     menuBar()->setStyleSheet(MenuThemeSheet(theme, ThemedPart::MenuBar));
     const QString menuSheet = MenuThemeSheet(theme, ThemedPart::Menu);
-    for (QMenu* menu : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) menu->setStyleSheet(menuSheet);
+    for (QMenu* menu : findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        // A menu not filled yet is themed when it is (first opened).
+        if (m_unfilledMenus.count(menu) == 0) menu->setStyleSheet(menuSheet);
+    }
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         // A bar themed before takes the new colours at once.
         if (!bar->isHidden() || !bar->styleSheet().isEmpty()) {

@@ -839,7 +839,9 @@ void VantraApp::UpdateTitles() {
 }
 
 void VantraApp::UpdateUi() {
-    if (!m_frame) return;
+    // The files a start opens change the window's state one after the other
+    // before it shows: it is brought up to date once, as it is shown.
+    if (!m_frame || m_startingUp) return;
     UpdateTitles();
     m_frame->UpdateKeyPanes(QGuiApplication::queryKeyboardModifiers());
     if (m_keys) m_frame->UpdateLockPanes(m_keys->Locks().Read());

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "controls/ComboBoxSuper.h"
+#include "controls/NarrowList.h"
 #include "controls/NoteShapeCombo.h"
 #include "controls/logic/TimeSignatureList.h"
 #include "platform/Surface.h"
@@ -35,6 +36,77 @@ bool HasInk(const QIcon& icon, QSize size) {
         }
     }
     return false;
+}
+
+// A narrow list is as large as the toolkit's policy makes a box, for any
+// font, icon size and items, and makes no popup list before it is opened;
+// opened, it lists every item, and keeps its size after.
+TEST(NarrowListTest, SizedAsTheToolkitsPolicyAndItsListMadeWhenFirstOpened) {
+    struct Case {
+        const char* name;
+        int pointSize;
+        QSize icon;
+        QStringList items;
+        bool pictures;
+    };
+    const QPixmap picture = [] {
+        QPixmap p(30, 14);
+        p.fill(Qt::black);
+        return p;
+    }();
+    const std::vector<Case> cases = {
+        {"empty", 9, QSize(16, 16), {}, false},
+        {"long items", 9, QSize(16, 16), {"A", "Pipe band snare drum with the tenor drums"}, false},
+        {"large font", 20, QSize(16, 16), {"Bb", "D"}, false},
+        {"tall icons", 8, QSize(30, 40), {"Right repeat", "Double bar"}, true},
+    };
+    QWidget window;
+    for (const Case& c : cases) {
+        auto* toolkit = new QComboBox(&window);
+        auto* narrow = new NarrowList<QComboBox>(&window);
+        for (QComboBox* box : {toolkit, static_cast<QComboBox*>(narrow)}) {
+            if (c.icon != box->iconSize()) box->setIconSize(c.icon);  // (which makes the list)
+            for (const QString& item : c.items) {
+                if (c.pictures) {
+                    box->addItem(QIcon(picture), item);
+                } else {
+                    box->addItem(item);
+                }
+            }
+        }
+        toolkit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        toolkit->setMinimumContentsLength(NarrowList<QComboBox>::kLetters);
+        EXPECT_EQ(narrow->sizeHint(), toolkit->sizeHint()) << c.name;
+        EXPECT_EQ(narrow->minimumSizeHint(), toolkit->minimumSizeHint()) << c.name;
+        if (c.icon == toolkit->style()->pixelMetric(QStyle::PM_SmallIconSize) * QSize(1, 1)) {
+            EXPECT_EQ(narrow->findChild<QAbstractItemView*>(), nullptr) << c.name << ": a list made unopened";
+        }
+        // Other fonts after the size was worked out (a font change makes
+        // the list: the toolkit gives it the font).
+        for (const int points : {c.pointSize, c.pointSize + 6}) {
+            QFont font = window.font();
+            font.setPointSize(points);
+            toolkit->setFont(font);
+            narrow->setFont(font);
+            EXPECT_EQ(narrow->sizeHint(), toolkit->sizeHint()) << c.name << " at " << points << " points";
+        }
+    }
+
+    auto* narrow = new NarrowList<QComboBox>(&window);
+    narrow->addItems({"Low G", "Low A", "High A"});
+    const QSize closed = narrow->sizeHint();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing::kPatienceMs));
+    QTest::mouseClick(narrow, Qt::LeftButton);
+    QAbstractItemView* list = narrow->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs));
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(narrow->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(narrow->currentText(), "Low A");
+    EXPECT_EQ(narrow->sizeHint(), closed) << "opened, the box keeps its size";
 }
 
 TEST(ComboBoxSuperTest, TimeSignatureCombosListDrawAndAdd) {
@@ -123,6 +195,37 @@ TEST(ComboBoxSuperTest, PicturesAreDrawnWhenFirstShown) {
     EXPECT_EQ(combo->currentIndex(), 3);
     EXPECT_FALSE(list->isVisible());
     for (const auto& [item, times] : combo->drawn) EXPECT_EQ(times, 1) << item << " is drawn once";
+}
+
+// The list is made when the combo first opens, and draws the items through
+// the combo's own drawing: a second column's text beside the first.
+TEST(ComboBoxSuperTest, ItsListIsMadeWhenFirstOpenedAndDrawsTheColumns) {
+    QWidget window;
+    auto* combo = new ComboBoxSuper(&window);
+    combo->SetColumnCount(2);
+    combo->SetColumnWidth(0, 40);
+    combo->addItems({"A", "B"});
+    combo->SetItemColumnText(1, 1, "WWWWWW");  // on the row not chosen, not lit
+    combo->setFixedWidth(200);  // the open list as wide
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing::kPatienceMs));
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr) << "a list made unopened";
+
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, testing::kPatienceMs));
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    // Dark text on the list's light rows, right of the first column.
+    int ink = 0;
+    for (int y = row.top() + 2; y <= row.bottom() - 2; ++y) {
+        for (int x = row.left() + 48; x < std::min(row.right(), shown.width()) - 8; ++x) {
+            ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20) << "the second column's text is not drawn";
+    combo->hidePopup();
 }
 
 TEST(NoteShapeComboTest, RefillsOnlyForAnotherStaffKindOrPitch) {

@@ -98,7 +98,9 @@ TEST(SuperTooltipTest, AClickOnATipReachesTheFieldItCovers) {
 }
 
 // The list of a combo box lies under the box, where its tip would show:
-// while the list is open no tip shows over it.
+// while the list is open no tip shows over it. The tip makes no list; the
+// list the box makes as it first opens is the box's all the same: resting
+// on it, closed, brings the box's tip.
 TEST(SuperTooltipTest, NoTipShowsOverAnOpenList) {
     QDialog page;
     auto* combo = new QComboBox(&page);
@@ -110,6 +112,7 @@ TEST(SuperTooltipTest, NoTipShowsOverAnOpenList) {
     SuperTooltip tooltip(&page);
     tooltip.Setup(20, SuperTipStyle::Rich);
     ASSERT_TRUE(tooltip.AddControlTooltip(combo, 1789, "Sound Sample\nSpecify the sound sample"));
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr) << "the tip made the list";
     combo->showPopup();
     ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, testing::kPatienceMs));
     tooltip.ShowTip(combo);
@@ -123,6 +126,10 @@ TEST(SuperTooltipTest, NoTipShowsOverAnOpenList) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }, testing::kPatienceMs));
     tooltip.ShowTip(combo);
     EXPECT_NE(tooltip.ShownTip(), nullptr) << "the closed box has its tip again";
+    tooltip.HideTip();
+    QApplication::sendEvent(combo->view(), &enter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip.ShownTip() != nullptr; }, testing::kPatienceMs))
+        << "the list made after the tip is not the box's";
     tooltip.HideTip();
 }
 

@@ -20,7 +20,17 @@ TEST(CommandIds, TableIsSortedWithUniqueNames)
         EXPECT_TRUE(names.insert(name).second) << c.name;
         EXPECT_EQ(std::string(c.name).find_first_of(" \t{}"), std::string::npos) << c.name;
         EXPECT_EQ(FindCommandById(c.id), &c) << c.name;
+        // Found by its name in any case, and only by its whole name.
+        EXPECT_EQ(FindCommandByName(c.name), &c) << c.name;
+        EXPECT_EQ(FindCommandByName(name), &c) << c.name;
+        EXPECT_EQ(FindCommandByName(text::ToUpper(c.name)), &c) << c.name;
+        EXPECT_EQ(FindCommandByName(std::string(c.name) + '\x01'), nullptr) << c.name;
+        // A shorter name finds nothing or the command of that very name.
+        const std::string_view shorter = std::string_view(c.name).substr(1);
+        const CommandInfo* other = FindCommandByName(shorter);
+        if (other != nullptr) EXPECT_TRUE(text::EqualsNoCase(other->name, shorter)) << c.name;
     }
+    EXPECT_EQ(FindCommandByName(""), nullptr);
 }
 
 TEST(CommandIds, Lookups)

@@ -22,6 +22,7 @@
 #include "controls/ComboBoxSuper.h"
 #include "controls/ContextHelp.h"
 #include "controls/EditSpin.h"
+#include "controls/NarrowList.h"
 #include "controls/NoteShapeCombo.h"
 #include "controls/SuperTooltip.h"
 #include "controls/logic/EditCharFilter.h"
@@ -41,17 +42,11 @@ std::string ListValue(const std::string& entryText) {
     return start == std::string::npos ? std::string() : entryText.substr(start);
 }
 
-// Lists narrow enough for the pane; they open as wide as their items.
 QFormLayout* CompactForm(QWidget* panel) {
     auto* form = new QFormLayout(panel);
     form->setContentsMargins(8, 2, 2, 2);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     return form;
-}
-
-void Narrow(QComboBox* combo) {
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(5);
 }
 
 QCheckBox* AddBox(QWidget* panel, QFormLayout* form, const char* name, const char* text, const char* tip) {
@@ -62,10 +57,11 @@ QCheckBox* AddBox(QWidget* panel, QFormLayout* form, const char* name, const cha
     return b;
 }
 
-// A list with its label, named for the tests and with its tooltip.
+// A list with its label, named for the tests and with its tooltip. The
+// pane's lists are narrow enough for it; they open as wide as their items.
 template <class Combo>
 Combo* AddList(QWidget* panel, QFormLayout* form, const char* name, const char* label, const char* tip) {
-    auto* combo = new Combo(panel);
+    auto* combo = new NarrowList<Combo>(panel);
     combo->setObjectName(name);
     combo->setToolTip(tip);
     form->addRow(label, combo);
@@ -137,7 +133,6 @@ ShortcutPanelsWidget::ShortcutPanelsWidget(QWidget* parent) : QWidget(parent) {
     m_noteBody = AddGroup(layout, "Note shortcut", "These actions apply to the current note you select",
                           BuildNotePanel());
     layout->addStretch(1);
-    for (QComboBox* combo : findChildren<QComboBox*>()) Narrow(combo);
     m_tooltip = new SuperTooltip(this);
     m_plainTooltip = new SuperTooltip(this);
     // F1 on a control's tip opens the help of the panel the control is in.
@@ -389,7 +384,7 @@ QWidget* ShortcutPanelsWidget::BuildBarPanel() {
                         "Set this option to display the time signature at the beginning of this bar");
     m_barShowKey = box("BarShowKey", "Show key signature",
                        "Set this option to display the key signature at the beginning of this bar");
-    m_barEnding = new QComboBox(panel);
+    m_barEnding = new NarrowList<QComboBox>(panel);
     m_barEnding->setObjectName("BarEnding");
     m_barEnding->setToolTip("Select a bar line from this list to end this bar");
     m_barEnding->setIconSize(BarLinePictures::kSize);
@@ -426,10 +421,10 @@ QWidget* ShortcutPanelsWidget::BuildNotePanel() {
     auto* panel = new QWidget;
     panel->setObjectName("NotePanel");
     QFormLayout* form = CompactForm(panel);
-    m_noteValue = new QComboBox(panel);
+    m_noteValue = new NarrowList<QComboBox>(panel);
     m_noteValue->setObjectName("NoteValue");
     m_noteValue->setToolTip("The pitch of the note, or a rest or a space");
-    m_noteShape = new NoteShapeCombo(panel);
+    m_noteShape = new NarrowList<NoteShapeCombo>(panel);
     m_noteShape->setObjectName("NoteShape");
     m_noteShape->setToolTip("The note value, or the kind of gracenote");
     form->addRow("Note Value", m_noteValue);

@@ -164,6 +164,9 @@ TEST(KeyboardToolsTest, NotesFromTheInstrumentPanelChangedInTheNotePanelAndARepe
     s.Refresh(h);
     auto* value = s.panels->findChild<QComboBox*>("NoteValue");
     ASSERT_EQ(value->currentText(), "C");
+    // The pane's lists are made when first opened, here by the click.
+    EXPECT_EQ(value->findChild<QAbstractItemView*>(), nullptr) << "the note panel's list was made unopened";
+    EXPECT_EQ(s.panels->findChild<QComboBox*>("StaffSample")->findChild<QAbstractItemView*>(), nullptr);
     ChooseItem(value, 5);
     EXPECT_EQ(testing::BarPitches(s.bar), (std::vector<int>{4, 5, 6, 8}));
     // The arrow goes back a note, and the list follows.

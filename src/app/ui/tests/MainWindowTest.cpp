@@ -7,11 +7,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
@@ -260,7 +262,8 @@ TEST_F(MainWindowTest, HiddenToolbarsGetTheirButtonsWhenFirstShownFromTheViewMen
 // A toolbar hidden at start takes the menus' theme when it is first shown,
 // and the theme it takes is the one chosen while it was hidden: shown from
 // View > Toolbars it is drawn in that theme's colours, as the bars shown
-// from the start are, and so is the menu of one of its split buttons.
+// from the start are, and so is the menu of one of its split buttons. The
+// tabs' menu, filled when first opened, is drawn in the theme of that time.
 TEST_F(MainWindowTest, AToolbarHiddenAtStartIsDrawnInTheThemeChosenWhileItWasHidden) {
     ASSERT_TRUE(h.Start({}));
     MainFrame* frame = testing::ShowActiveMainWindow(h);
@@ -315,6 +318,37 @@ TEST_F(MainWindowTest, AToolbarHiddenAtStartIsDrawnInTheThemeChosenWhileItWasHid
         for (int x = 0; x < menu.width(); ++x) back += near(menu.pixelColor(x, y), chosen.menuBack) ? 1 : 0;
     }
     EXPECT_GT(back * 2, menu.width() * menu.height()) << "New's menu is not in the theme's menu colour";
+
+    // So is the tabs' menu, which takes its items and the theme when first
+    // opened (here from a right click on a tab, after the theme changed to
+    // one whose grey menus no untouched menu has).
+    frame->ApplyMenuTheme(MenuTheme::kOffice2000);
+    const MenuTheme grey = MenuTheme::ForStyle(MenuTheme::kOffice2000);
+    ASSERT_NE(testing::NewScoreView(h), nullptr);
+    QTabBar* tabs = nullptr;
+    for (QTabBar* bar : frame->centralWidget()->findChildren<QTabBar*>()) {
+        if (bar->isVisible() && bar->count() > 0) tabs = bar;
+    }
+    ASSERT_NE(tabs, nullptr);
+    int tabBack = -1;
+    int tabArea = 0;
+    testing::WhenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                       [&](QWidget* shown) {
+                           const QImage picture = shown->grab().toImage();
+                           tabBack = 0;
+                           tabArea = picture.width() * picture.height();
+                           for (int y = 0; y < picture.height(); ++y) {
+                               for (int x = 0; x < picture.width(); ++x) {
+                                   tabBack += near(picture.pixelColor(x, y), grey.menuBack) ? 1 : 0;
+                               }
+                           }
+                           shown->close();
+                       });
+    const QPoint onTab = tabs->tabRect(0).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onTab, tabs->mapToGlobal(onTab));
+    QApplication::sendEvent(tabs, &click);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabBack >= 0; }, testing::kPatienceMs)) << "no menu opened on the tab";
+    EXPECT_GT(tabBack * 2, tabArea) << "the tabs' menu is not in the theme's menu colour";
 }
 
 // The shortcut pane's title bar is drawn in the theme's pane colours, the

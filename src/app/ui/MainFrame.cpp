@@ -38,6 +38,7 @@
 #include "view/ui/ScoreViewWidget.h"
 #include "view/ui/ShortcutPanelsWidget.h"
 #include "app/ui/ChildFrame.h"
+#include "controls/ElidedLabel.h"
 #include "controls/WheelGuard.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/DocumentArea.h"
@@ -914,7 +915,9 @@ void MainFrame::ShowIntegrityCommand() {
 void MainFrame::BuildStatusBar() {
     statusBar()->setObjectName("StatusBar");
     for (const PaneSpec& spec : kPanes) {
-        auto* pane = new QLabel(spec.text, statusBar());
+        // The message pane ends a message longer than its room in "…" and
+        // shows the whole message as its tip.
+        auto* pane = spec.id == 0 ? new ElidedLabel(spec.text, statusBar()) : new QLabel(spec.text, statusBar());
         pane->setObjectName(QString("Pane%1").arg(spec.id));
         if (spec.width > 0) {
             pane->setMinimumWidth(spec.width);

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QAction>
 #include <QWindow>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/AppTestSupport.h"
+#include "controls/ElidedLabel.h"
 #include "score/document/CVantraDoc.h"
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
@@ -550,6 +553,21 @@ TEST_F(KeyedEditsTest, ANotePassedOnGoesThroughFullBarsIntoTheFirstWithRoom) {
     Key(keys, Qt::Key_E);
     EXPECT_EQ(testing::BarPitches(bars[3]), (std::vector<int>{kHighA, kHighG, kC, kD, kE}));
     EXPECT_TRUE(Status().startsWith("The bar is full and no bar follows it")) << Status().toStdString();
+
+    // The message is longer than the status bar's message pane: it ends in
+    // "…" where the pane ends, and the mouse resting on it shows it whole.
+    auto* pane = dynamic_cast<ElidedLabel*>(h.App().Frame()->StatusPane(0));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GT(pane->fontMetrics().horizontalAdvance(Status()), pane->contentsRect().width());
+    const QString shown = pane->ShownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(Status().startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(pane->fontMetrics().horizontalAdvance(shown), pane->contentsRect().width());
+    const QPoint inside = pane->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, inside, pane->mapToGlobal(inside));
+    QApplication::sendEvent(pane, &rest);
+    EXPECT_EQ(QToolTip::text(), Status());
+    QToolTip::hideText();
 }
 
 // ---------------------------------------------------------------- the mouse after the keys

@@ -1,0 +1,44 @@
+#include "controls/ElidedLabel.h"
+
+#include <QHelpEvent>
+#include <algorithm>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+namespace vantra {
+
+QString ElidedLabel::ShownText() const {
+    const int room = contentsRect().width() - 2 * margin() - (indent() > 0 ? indent() : 0);
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(room, 0));
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = ShownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    if (indent() > 0) room.setLeft(room.left() + indent());
+    style()->drawItemText(&painter, room, static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shown, foregroundRole());
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (ShownText() != text()) {
+            QToolTip::showText(help->globalPos(), text(), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+}  // namespace vantra

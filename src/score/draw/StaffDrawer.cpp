@@ -152,9 +152,7 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
     m_surface.SetBkMode(BackgroundMode::Transparent);
     m_surface.SetTextAlign(kTextBaseline);
     m_staff.m_textHeight = m_surface.GetTextMetrics().height;
-    m_staff.m_tieNote.m_rect.SetRectEmpty();
-    m_staff.m_slurStartNote.m_rect.SetRectEmpty();
-    m_staff.m_slurPeakNote.m_rect.SetRectEmpty();
+    m_staff.LetOpenNotesGo();
     m_staff.m_openHairpin = {};
     m_staff.m_openChip = {};
     CStaff::DrawState& state = m_staff.m_draw;

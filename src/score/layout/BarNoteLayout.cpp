@@ -663,11 +663,9 @@ void BarNoteLayout::Space() {
     if (!m_proportional && m_lastLaidOut != nullptr && !m_lastLaidOut->IsGraceNote()) {
         spaced -= m_lastLaidOut->m_duration;
     }
-    m_bar.m_spacedTicks = spaced;
     const int room = m_bar.m_rect.Width() - m_bar.m_firstNoteX - m_bar.m_endMargin;
     const float extra = m_proportional ? 0.5f : 0.0f;
     if (!m_durationSpacing) {
-        m_bar.m_spareWidth = static_cast<float>(std::max(0, room - m_bar.m_fixedWidth));
         if (m_bar.m_noteSpacing != 0.0f) {
             m_bar.m_tickSpacing = m_bar.m_noteSpacing;
             return;
@@ -680,7 +678,6 @@ void BarNoteLayout::Space() {
         }
         return;
     }
-    m_bar.m_spareWidth = static_cast<float>(room - m_bar.m_fixedWidth);
     if (m_bar.m_noteSpacing != 0.0f) {
         m_bar.m_tickSpacing = m_bar.m_noteSpacing;
     } else if (m_bar.m_filledTicks == 0) {

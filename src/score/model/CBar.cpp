@@ -88,13 +88,10 @@ void CBar::CopyOwnFields(const CBar& source) {
     m_noteCount = source.m_noteCount;
     m_staff = source.m_staff;
 
-    m_item = nullptr;
     m_layoutRect = Rect();
     m_partNumber = 0;
     m_barNumber = 0;
     m_partStart = 0;
-    m_layoutLink = nullptr;
-    m_previewMark = 0;
     m_endsWithTie = 0;
     m_leadInGap = 0;
     m_slurReference = 0;

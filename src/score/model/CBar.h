@@ -267,18 +267,12 @@ public:
     int32_t m_beating = 0;
     int32_t m_playCount = 0;
     int32_t m_noteCount = 0;  // a layout result; copied by AssignFrom
-    CVantraItem* m_item = nullptr;  // not owned; cleared on copy
     CStaff* m_staff = nullptr;      // owning staff; not owned
 
     // Layout results (bar layout and drawing).
-    float m_spareWidth = 0.0f;
     float m_tickSpacing = 0.0f;
-    int32_t m_spacedTicks = 0;
     int32_t m_readFromOldFile = 0;
-    int32_t m_previewMark = 0;  // cleared on copy
-    int32_t m_clefEndX = 0;
     Rect m_layoutRect;  // cleared on copy
-    CNote* m_layoutLink = nullptr;  // cleared on copy
     int32_t m_notesStart = 0;
     int32_t m_markedNotes = 0;
     int32_t m_autoAdvance = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,10 +305,23 @@ public:
     Point m_origin;
 
     // Open tie and slur of the bar drawing: copies of the notes where they
-    // start and of the note that sets the slur's height. Never copied.
-    CNote m_tieNote;
-    CNote m_slurStartNote;
-    CNote m_slurPeakNote;
+    // start and of the note that sets the slur's height, each open while its
+    // rectangle is not null. Held apart and made only when a tie or slur
+    // opens, so that the many lines of a long score without any spend a
+    // word on them rather than three notes; every drawing pass of the staff
+    // starts with none. Never copied.
+    struct OpenNotes {
+        CNote tie;
+        CNote slurStart;
+        CNote slurPeak;
+    };
+    // The open notes, blank ones (none open) when none were made.
+    const OpenNotes& Open() const;
+    // The open notes, made blank when there are none.
+    OpenNotes& OpenMade();
+    // The open notes, or null when none were made.
+    OpenNotes* OpenHeld() { return m_openNotes.get(); }
+    void LetOpenNotesGo() { m_openNotes.reset(); }
 
     // Transient drawing state carried from bar to bar; never copied.
     struct OpenSpan {
@@ -393,6 +407,8 @@ public:
     CBarList m_bars;
 
 private:
+    std::unique_ptr<OpenNotes> m_openNotes;
+
     void SetFlag(uint16_t mask, bool on) { m_flags = static_cast<uint16_t>(on ? (m_flags | mask) : (m_flags & ~mask)); }
     void SetKeyBit(uint8_t mask, bool on) { m_key = static_cast<uint8_t>(on ? (m_key | mask) : (m_key & ~mask)); }
     int HasOption(uint32_t mask) const { return (m_options & mask) != 0; }

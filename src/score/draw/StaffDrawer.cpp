@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -423,7 +424,8 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
                std::to_string(font.logFont.weight) + "|" + std::to_string(font.logFont.italic) + "|" +
                std::to_string(font.alignment);
     }
-    CStaff::HeadingPlan& plan = staff.m_headingPlan;
+    if (!staff.m_headingPlan) staff.m_headingPlan = std::make_unique<CStaff::HeadingPlan>();
+    CStaff::HeadingPlan& plan = *staff.m_headingPlan;
     if (plan.key == key) return plan;
     (void)doc;
     plan = ComputeTitlePlan(staff, surface, t, inner, scale);

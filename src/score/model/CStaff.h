@@ -371,12 +371,14 @@ public:
     // and its size, in the logical units of the surface measured on, and
     // the height they take; key names what was measured, so that drawing
     // measures again only when the texts, fonts, width or zoom changed.
+    // Held apart, made when a title staff is first measured: a music staff
+    // spends a word on it.
     struct HeadingPlan {
         std::string key;
         std::array<Rect, 3> boxes{};
         int height = 0;
     };
-    HeadingPlan m_headingPlan;
+    std::unique_ptr<HeadingPlan> m_headingPlan;
     // Room a title or text staff keeps free at its foot for the gracenotes
     // of the staff below that reach above that staff (layout units; set by
     // the layout of imported scores, not stored).

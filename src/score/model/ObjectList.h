@@ -120,6 +120,9 @@ public:
         std::unique_ptr<T> item = std::move(*pos.m_it);
         if (m_index && item) m_index->Erase(item.get());
         m_items.erase(pos.m_it);
+        // A list grown long and emptied again (a staff whose bars are shared
+        // out over lines) lets its index go.
+        if (m_index && m_items.size() <= kIndexFrom / 2) m_index.reset();
         return item;
     }
     std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
@@ -148,7 +151,7 @@ private:
         if (m_index) {
             if (*it) m_index->Insert(it);
         } else if (m_items.size() > kIndexFrom) {
-            m_index = std::make_unique<Index>(m_items.size() * 2);
+            m_index = std::make_unique<Index>(m_items.size());
             for (Iter at = m_items.begin(); at != m_items.end(); ++at) {
                 if (*at) m_index->Insert(at);
             }

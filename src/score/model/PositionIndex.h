@@ -23,13 +23,13 @@ namespace vantra {
 template <class Iter>
 class PositionIndex {
 public:
-    explicit PositionIndex(std::size_t expected = 0) { Grow(SlotsFor(expected)); }
+    explicit PositionIndex(std::size_t expected = 0) { Rehash(SlotsFor(expected)); }
 
     std::size_t Size() const { return m_size; }
 
     // Records the element at it, which must not be recorded yet.
     void Insert(Iter it) {
-        if ((m_size + 1) * 4 > m_slots.size() * 3) Grow(m_slots.size() * 2);
+        if ((m_size + 1) * 4 > m_slots.size() * 3) Rehash(m_slots.size() * 2);
         Place(it);
         ++m_size;
     }
@@ -67,11 +67,15 @@ public:
         }
         m_taken[hole] = false;
         --m_size;
+        // A table far larger than its elements need is made smaller.
+        if (m_slots.size() > kFewest && m_size * 8 < m_slots.size()) Rehash(SlotsFor(2 * m_size));
     }
 
 private:
+    static constexpr std::size_t kFewest = 16;
+
     static std::size_t SlotsFor(std::size_t count) {
-        std::size_t tableSize = 16;
+        std::size_t tableSize = kFewest;
         while (count * 4 > tableSize * 3) tableSize *= 2;
         return tableSize;
     }
@@ -91,7 +95,8 @@ private:
         m_taken[i] = true;
     }
 
-    void Grow(std::size_t tableSize) {
+    // Moves every element into a table of tableSize slots (a power of two).
+    void Rehash(std::size_t tableSize) {
         std::vector<Iter> oldSlots(tableSize);
         std::vector<bool> oldTaken(tableSize, false);
         oldSlots.swap(m_slots);

@@ -103,18 +103,14 @@ TEST_F(BarLayoutTest, InvisibleRestsFillTheBarWithoutPositions) {
 
 TEST_F(BarLayoutTest, EmptyBarKeepsItsEarlierSpacing) {
     bar->m_tickSpacing = 3.25f;
-    bar->m_readFromOldFile = 1;
     LayOut();
     EXPECT_FLOAT_EQ(bar->m_tickSpacing, 3.25f);
-    EXPECT_EQ(bar->m_readFromOldFile, 1);
 }
 
 TEST_F(BarLayoutTest, SingleNoteHasNoSpacedTicks) {
     Add(6, 16);
-    bar->m_readFromOldFile = 1;
     LayOut();
     EXPECT_FLOAT_EQ(bar->m_tickSpacing, 1.0f);
-    EXPECT_EQ(bar->m_readFromOldFile, 0);
 }
 
 TEST_F(BarLayoutTest, ManualHeadOffsetIsAFractionOfTheBar) {

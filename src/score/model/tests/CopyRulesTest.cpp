@@ -25,7 +25,7 @@ const Names kNoteCleared = {"m_hotSpotWords[0]", "m_hotSpotWords[1]", "m_hotSpot
                             "m_highlightColour"};
 
 const Names kBarCleared = {"m_layoutRect", "m_partNumber",     "m_barNumber", "m_partStart",
-                           "m_endsWithTie", "m_leadInGap",      "m_slurReference",
+                           "m_endsWithTie", "m_slurReference",
                            "m_fixedWidth"};  // set to 40, not cleared, but not the source's either
 
 // Layout words that a copy neither takes nor clears: a fresh copy keeps 0,

@@ -118,12 +118,10 @@ void FillBar(CBar& b, int seed, int noteCount) {
     b.m_playCount = 2 + seed;
     b.m_noteCount = 5 + seed;
     b.m_tickSpacing = 1.25f;
-    b.m_readFromOldFile = 1;
     b.m_layoutRect = SeedRect(seed + 50);
     b.m_notesStart = 88 + seed;
     b.m_autoAdvance = 1;
     b.m_endsWithTie = 1;
-    b.m_leadInGap = 9 + seed;
     b.m_layoutPoint = SeedPoint(seed + 60);
     b.m_firstNoteX = 120 + seed;
     b.m_endMargin = 15 + seed;
@@ -265,13 +263,11 @@ std::set<std::string> BarDifferences(const CBar& a, const CBar& b) {
     d("m_playCount", a.m_playCount, b.m_playCount);
     d("m_noteCount", a.m_noteCount, b.m_noteCount);
     d.Floats("m_tickSpacing", a.m_tickSpacing, b.m_tickSpacing);
-    d("m_readFromOldFile", a.m_readFromOldFile, b.m_readFromOldFile);
     d("m_layoutRect", a.m_layoutRect, b.m_layoutRect);
     d("m_notesStart", a.m_notesStart, b.m_notesStart);
     d("m_markedNotes", a.m_markedNotes, b.m_markedNotes);
     d("m_autoAdvance", a.m_autoAdvance, b.m_autoAdvance);
     d("m_endsWithTie", a.m_endsWithTie, b.m_endsWithTie);
-    d("m_leadInGap", a.m_leadInGap, b.m_leadInGap);
     d("m_layoutPoint", a.m_layoutPoint, b.m_layoutPoint);
     d("m_firstNoteX", a.m_firstNoteX, b.m_firstNoteX);
     d("m_endMargin", a.m_endMargin, b.m_endMargin);

@@ -199,6 +199,19 @@ TEST(PositionIndex, FindsEveryKeyThroughCrowdedSlotsAndRemovals) {
         }
     }
     EXPECT_GT(truth.size(), 5000u);
+    // Emptied down to a few keys, the table is made smaller on the way.
+    while (truth.size() > 10) {
+        auto gone = std::next(truth.begin(), static_cast<std::ptrdiff_t>(random() % truth.size()));
+        index.Erase(gone->first);
+        truth.erase(gone);
+        if (truth.size() % 500 != 0 && truth.size() > 20) continue;
+        for (const auto& [key, keyed] : truth) {
+            KeyedAt found;
+            ASSERT_TRUE(index.Find(key, found)) << truth.size() << " keys";
+            ASSERT_EQ(found.at, keyed) << truth.size() << " keys";
+        }
+    }
+    EXPECT_EQ(index.Size(), truth.size());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 
@@ -22,6 +23,14 @@ namespace {
 
 constexpr ColorRef kFrameGrey = MakeRgb(192, 192, 192);
 constexpr int kFooterAlignment = 6;
+
+// Whether band lies wholly past the clip box, down the page: staffs stand
+// each under the one before, so that none after it is in the box either.
+bool PastClip(const Rect& band, const Rect& clipBox, int downSign) {
+    const Rect b = band.Normalized();
+    const Rect c = clipBox.Normalized();
+    return downSign < 0 ? b.bottom < c.top : b.top > c.bottom;
+}
 
 }  // namespace
 
@@ -133,10 +142,27 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     size_t index = 0;
     int page = 1;
     m_parts.clear();
+    ScreenWalk* walk = only || m_doc.m_printing ? nullptr : m_walk;
     if (m_doc.m_staffs.IsEmpty()) {
+        if (walk != nullptr) walk->generation = 0;
         if (pageView) DrawHeader(surface, frame, 1);
         return;
     }
+    // The staffs the edits reached since the last walk lie above the
+    // first staff the walk may stop at.
+    bool mayStop = walk != nullptr && walk->generation != 0 && walk->carries.size() == pages.size() &&
+                   walk->printState == m_doc.GetPrintMode();
+    size_t stopFrom = 0;
+    if (mayStop) {
+        const LayoutReach::Changes reached = m_doc.m_layoutReach.Since(walk->generation, m_doc.ChangeCount());
+        mayStop = !reached.whole;
+        for (size_t i = 0; mayStop && i < reached.staffs.size(); ++i) {
+            const auto found = walk->index.find(reached.staffs[i]);
+            mayStop = found != walk->index.end();
+            if (mayStop) stopFrom = std::max(stopFrom, found->second + 1);
+        }
+    }
+    if (walk != nullptr) walk->carries.resize(pages.size());
     const Pen oldPen = surface.GetPen();
     const Brush oldBrush = surface.SelectBrush({BrushStyle::Null, 0});
     m_doc.m_pagesDrawn = 0;
@@ -148,9 +174,52 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     // Every staff asks whether the window shows it; drawing a staff leaves
     // the clip as it found it, so the box is taken once.
     const Rect clipBox = surface.GetClipBox();
+    const int downSign = surface.Mapping().DownSign();
+    // With the tests' check, a walk that could stop goes on, and the
+    // staffs after the stop must come out of it as they stood.
+    size_t checkFrom = pages.size();
+    std::vector<StaffMarks> marksBefore;
+    bool stopped = false;
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        const auto at = pos;
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
+        if (walk != nullptr) {
+            const Rect band = StaffDrawer::InkBand(staff->m_rect);
+            const bool seen = Surface::RectVisibleIn(clipBox, band) || staff->m_remeasure != 0;
+            const ScreenWalk::Carry carry{staff,
+                                          previous,
+                                          staffCount,
+                                          previous != nullptr ? previous->GetPartIndex() : 0,
+                                          previous != nullptr && previous->ShowsFirstTimeSignature() != 0,
+                                          false,
+                                          m_opening};
+            mayStop = mayStop && walk->carries[index].staff == staff;
+            // In the page view the pages' headers and footers are drawn
+            // on the way: the frames of the page left and of the staff's
+            // page must lie outside the window too.
+            const auto framesHidden = [&] {
+                Rect staffFrame = frame;
+                staffFrame.OffsetRect(0, m_doc.m_pageRect.bottom * (pages[index] - page));
+                return !surface.RectVisible(frame) && !surface.RectVisible(staffFrame);
+            };
+            if (mayStop && checkFrom == pages.size() && index >= stopFrom && !seen &&
+                PastClip(band, clipBox, downSign) && (!pageView || framesHidden()) &&
+                RestStandsAsItIs(index, carry, pages)) {
+                if (!LayoutReach::Checked()) {
+                    stopped = true;
+                    break;
+                }
+                checkFrom = index;
+                for (auto rest = at; rest;) {
+                    const CStaff* after = m_doc.m_staffs.GetNext(rest);
+                    if (after != nullptr) marksBefore.push_back(MarksOf(*after));
+                }
+            }
+            const bool drum = walk->carries[index].drumsFromHere;
+            walk->carries[index] = carry;
+            walk->carries[index].drumsFromHere = drum;
+        }
         PrepareStaff(*staff, staffCount, previous);
         const int staffPage = pages[index++];
         if (staffPage > page) {
@@ -172,6 +241,9 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
         }
         const bool shown =
             Surface::RectVisibleIn(clipBox, StaffDrawer::InkBand(staff->m_rect)) || staff->m_remeasure != 0;
+        if (index > checkFrom && shown) {
+            LayoutReach::Mismatch("the walk down the staffs drew a staff after it could stop");
+        }
         // The page-break line belongs to the first staff of the new page alone: when that staff
         // lies outside the clip (a scroll repaints only the strip it uncovers) the line is not
         // carried on to the next staff the clip shows.
@@ -184,9 +256,23 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
         RememberPart(*staff);
         previous = staff;
     }
+    if (stopped) m_doc.m_pagesDrawn = std::max(m_doc.m_pagesDrawn, pages.back());
     if (pageView && !headerPending) DrawFooter(surface, frame, page);
     surface.SelectPen(oldPen);
     surface.SelectBrush(oldBrush);
+    if (checkFrom < pages.size()) {
+        size_t i = 0;
+        for (auto rest = m_doc.m_staffs.GetHeadPosition(); rest;) {
+            const CStaff* staff = m_doc.m_staffs.GetNext(rest);
+            if (staff == nullptr) continue;
+            if (i >= checkFrom && !(MarksOf(*staff) == marksBefore[i - checkFrom])) {
+                LayoutReach::Mismatch("the walk down the staffs changed a staff after it could stop");
+                break;
+            }
+            ++i;
+        }
+    }
+    if (walk != nullptr) KeepWalk(*walk, pages, stopped ? index : pages.size());
 }
 
 // The staff's frame, and the line of a page break above it, on screen.
@@ -199,6 +285,40 @@ void PageDrawing::DrawStaffFrame(Surface& surface, const CStaff& staff, bool bre
         surface.LineTo({m_doc.m_pageRect.right, staff.m_rect.top});
     }
     surface.SelectPen(oldPen);
+}
+
+bool PageDrawing::RestStandsAsItIs(size_t index, const ScreenWalk::Carry& carry,
+                                   const std::vector<int>& pages) const {
+    const ScreenWalk::Carry& kept = m_walk->carries[index];
+    return !kept.drumsFromHere && kept.staff == carry.staff && kept.previous == carry.previous &&
+           kept.staffCount == carry.staffCount && kept.previousPart == carry.previousPart &&
+           kept.previousShowsTime == carry.previousShowsTime && kept.opening == carry.opening &&
+           m_walk->pages.size() == pages.size() &&
+           std::equal(pages.begin() + static_cast<std::ptrdiff_t>(index), pages.end(),
+                      m_walk->pages.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+PageDrawing::StaffMarks PageDrawing::MarksOf(const CStaff& staff) {
+    return {staff.GetStaffNumber(), staff.GetPartIndex(), staff.GetPageNumber(), staff.m_flags,
+            staff.m_rollTiedIn};
+}
+
+// What the walk leaves for the next: the carries of the staffs it passed
+// (those after a stop stand as they were), whether a drum line follows
+// each, where each staff is in the list, the pages and the reach read.
+void PageDrawing::KeepWalk(ScreenWalk& walk, const std::vector<int>& pages, size_t walked) {
+    bool drums = walked < walk.carries.size() && walk.carries[walked].drumsFromHere;
+    for (size_t i = walked; i-- > 0;) {
+        drums = drums || walk.carries[i].staff->IsDrumStaff();
+        walk.carries[i].drumsFromHere = drums;
+    }
+    if (walked == walk.carries.size()) {
+        walk.index.clear();
+        for (size_t i = 0; i < walk.carries.size(); ++i) walk.index[walk.carries[i].staff] = i;
+    }
+    walk.pages = pages;
+    walk.printState = m_doc.GetPrintMode();
+    walk.generation = m_doc.m_layoutReach.Generation();
 }
 
 // ---------------------------------------------------------------- print

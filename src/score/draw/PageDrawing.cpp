@@ -24,10 +24,13 @@ namespace {
 constexpr ColorRef kFrameGrey = MakeRgb(192, 192, 192);
 constexpr int kFooterAlignment = 6;
 
-// Whether band lies wholly past the clip box, down the page: staffs stand
-// each under the one before, so that none after it is in the box either.
-bool PastClip(const Rect& band, const Rect& clipBox, int downSign) {
-    const Rect b = band.Normalized();
+// Whether the ink of a staff and of every staff under it lies wholly past
+// the clip box, down the page: the staffs after it stand under it, and the
+// ink of each reaches up from its top by its own height at most (a staff's
+// ink band), which is at most tallest.
+bool InkPastClip(const Rect& staff, int tallest, const Rect& clipBox, int downSign) {
+    Rect b = staff.Normalized();
+    b.InflateRect(0, tallest);
     const Rect c = clipBox.Normalized();
     return downSign < 0 ? b.bottom < c.top : b.top > c.bottom;
 }
@@ -193,6 +196,7 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
                                           previous != nullptr ? previous->GetPartIndex() : 0,
                                           previous != nullptr && previous->ShowsFirstTimeSignature() != 0,
                                           false,
+                                          0,
                                           m_opening};
             mayStop = mayStop && walk->carries[index].staff == staff;
             // In the page view the pages' headers and footers are drawn
@@ -204,7 +208,8 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
                 return !surface.RectVisible(frame) && !surface.RectVisible(staffFrame);
             };
             if (mayStop && checkFrom == pages.size() && index >= stopFrom && !seen &&
-                PastClip(band, clipBox, downSign) && (!pageView || framesHidden()) &&
+                InkPastClip(staff->m_rect, walk->carries[index].tallestFromHere, clipBox, downSign) &&
+                (!pageView || framesHidden()) &&
                 RestStandsAsItIs(index, carry, pages)) {
                 if (!LayoutReach::Checked()) {
                     stopped = true;
@@ -216,9 +221,10 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
                     if (after != nullptr) marksBefore.push_back(MarksOf(*after));
                 }
             }
-            const bool drum = walk->carries[index].drumsFromHere;
+            const ScreenWalk::Carry kept = walk->carries[index];
             walk->carries[index] = carry;
-            walk->carries[index].drumsFromHere = drum;
+            walk->carries[index].drumsFromHere = kept.drumsFromHere;
+            walk->carries[index].tallestFromHere = kept.tallestFromHere;
         }
         PrepareStaff(*staff, staffCount, previous);
         const int staffPage = pages[index++];
@@ -305,12 +311,18 @@ PageDrawing::StaffMarks PageDrawing::MarksOf(const CStaff& staff) {
 
 // What the walk leaves for the next: the carries of the staffs it passed
 // (those after a stop stand as they were), whether a drum line follows
-// each, where each staff is in the list, the pages and the reach read.
+// each and the tallest staff from each on, where each staff is in the
+// list, the pages and the reach read.
 void PageDrawing::KeepWalk(ScreenWalk& walk, const std::vector<int>& pages, size_t walked) {
-    bool drums = walked < walk.carries.size() && walk.carries[walked].drumsFromHere;
+    const bool stopped = walked < walk.carries.size();
+    bool drums = stopped && walk.carries[walked].drumsFromHere;
+    int tallest = stopped ? walk.carries[walked].tallestFromHere : 0;
     for (size_t i = walked; i-- > 0;) {
-        drums = drums || walk.carries[i].staff->IsDrumStaff();
+        const CStaff& staff = *walk.carries[i].staff;
+        drums = drums || staff.IsDrumStaff();
+        tallest = std::max(tallest, staff.m_rect.Normalized().Height());
         walk.carries[i].drumsFromHere = drums;
+        walk.carries[i].tallestFromHere = tallest;
     }
     if (walked == walk.carries.size()) {
         walk.index.clear();

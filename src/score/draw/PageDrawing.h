@@ -37,6 +37,7 @@ struct ScreenWalk {
         int previousPart = 0;
         bool previousShowsTime = false;
         bool drumsFromHere = false;  // a drum line at this staff or after it
+        int tallestFromHere = 0;     // the height of the tallest staff from this one on
         TuneOpening opening;
     };
     std::vector<Carry> carries;  // each staff's, in the list's order

@@ -141,5 +141,37 @@ TEST_F(ScreenWalkTest, TheCheckFindsAStaffBelowTheStopThatTheWalkWouldHaveLeftWr
     EXPECT_NE(s_mismatches.front().find("after it could stop"), std::string::npos) << s_mismatches.front();
 }
 
+// A heading between two lines is a short staff: its own ink band lies past
+// a window over the upper half of the line above it, but the line under
+// the heading is as high as a line, and its ink may reach up past the
+// heading into the window. The walk goes on to that line.
+TEST(ScreenWalkHeading, TheWalkGoesOnToALineWhoseInkReachesUpPastAShortHeadingIntoTheWindow) {
+    const bool checked = LayoutReach::Checked();
+    static std::vector<std::string> mismatches;
+    mismatches.clear();
+    LayoutReach::Checked() = true;
+    LayoutReach::SetMismatchHandler([](const char* what) { mismatches.push_back(what); });
+    ViewTestScore score;
+    score.AddTitleStaff("The Rowan Tree");
+    score.AddMusicStaff();
+    score.AddTitleStaff("Seconds");
+    score.AddMusicStaffs(kLines);
+    score.doc.m_scaleWord = 100;  // one endless page: no page frame keeps the walk going
+    score.Show();
+    PagePlanCache plans;
+    ScreenWalk walk;
+    const Rect line = score.Staff(1)->m_rect;
+    const Rect heading = score.Staff(2)->m_rect;
+    ASSERT_LT(heading.Normalized().Height() * 3, line.Normalized().Height());
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        RecordingSurface screen(score.view->Port().Mapping());
+        screen.IntersectClip(Rect(line.left, line.top, line.right, (line.top + line.bottom) / 2));
+        PageDrawing(score.doc, &plans, &walk).DrawPages(screen);
+    }
+    EXPECT_TRUE(mismatches.empty()) << mismatches.front();
+    LayoutReach::Checked() = checked;
+    LayoutReach::SetMismatchHandler(nullptr);
+}
+
 }  // namespace
 }  // namespace vantra

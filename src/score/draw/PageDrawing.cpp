@@ -15,6 +15,7 @@
 #include "score/layout/BarNoteLayout.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/CStaff.h"
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 
@@ -22,6 +23,17 @@ namespace {
 
 constexpr ColorRef kFrameGrey = MakeRgb(192, 192, 192);
 constexpr int kFooterAlignment = 6;
+
+// Whether the ink of a staff and of every staff under it lies wholly past
+// the clip box, down the page: the staffs after it stand under it, and the
+// ink of each reaches up from its top by its own height at most (a staff's
+// ink band), which is at most tallest.
+bool InkPastClip(const Rect& staff, int tallest, const Rect& clipBox, int downSign) {
+    Rect b = staff.Normalized();
+    b.InflateRect(0, tallest);
+    const Rect c = clipBox.Normalized();
+    return downSign < 0 ? b.bottom < c.top : b.top > c.bottom;
+}
 
 }  // namespace
 
@@ -133,10 +145,27 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     size_t index = 0;
     int page = 1;
     m_parts.clear();
+    ScreenWalk* walk = only || m_doc.m_printing ? nullptr : m_walk;
     if (m_doc.m_staffs.IsEmpty()) {
+        if (walk != nullptr) walk->generation = 0;
         if (pageView) DrawHeader(surface, frame, 1);
         return;
     }
+    // The staffs the edits reached since the last walk lie above the
+    // first staff the walk may stop at.
+    bool mayStop = walk != nullptr && walk->generation != 0 && walk->carries.size() == pages.size() &&
+                   walk->printState == m_doc.GetPrintMode();
+    size_t stopFrom = 0;
+    if (mayStop) {
+        const LayoutReach::Changes reached = m_doc.m_layoutReach.Since(walk->generation, m_doc.ChangeCount());
+        mayStop = !reached.whole;
+        for (size_t i = 0; mayStop && i < reached.staffs.size(); ++i) {
+            const auto found = walk->index.find(reached.staffs[i]);
+            mayStop = found != walk->index.end();
+            if (mayStop) stopFrom = std::max(stopFrom, found->second + 1);
+        }
+    }
+    if (walk != nullptr) walk->carries.resize(pages.size());
     const Pen oldPen = surface.GetPen();
     const Brush oldBrush = surface.SelectBrush({BrushStyle::Null, 0});
     m_doc.m_pagesDrawn = 0;
@@ -148,9 +177,55 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
     // Every staff asks whether the window shows it; drawing a staff leaves
     // the clip as it found it, so the box is taken once.
     const Rect clipBox = surface.GetClipBox();
+    const int downSign = surface.Mapping().DownSign();
+    // With the tests' check, a walk that could stop goes on, and the
+    // staffs after the stop must come out of it as they stood.
+    size_t checkFrom = pages.size();
+    std::vector<StaffMarks> marksBefore;
+    bool stopped = false;
     for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+        const auto at = pos;
         CStaff* staff = m_doc.m_staffs.GetNext(pos);
         if (staff == nullptr) continue;
+        if (walk != nullptr) {
+            const Rect band = StaffDrawer::InkBand(staff->m_rect);
+            const bool seen = Surface::RectVisibleIn(clipBox, band) || staff->m_remeasure != 0;
+            const ScreenWalk::Carry carry{staff,
+                                          previous,
+                                          staffCount,
+                                          previous != nullptr ? previous->GetPartIndex() : 0,
+                                          previous != nullptr && previous->ShowsFirstTimeSignature() != 0,
+                                          false,
+                                          0,
+                                          m_opening};
+            mayStop = mayStop && walk->carries[index].staff == staff;
+            // In the page view the pages' headers and footers are drawn
+            // on the way: the frames of the page left and of the staff's
+            // page must lie outside the window too.
+            const auto framesHidden = [&] {
+                Rect staffFrame = frame;
+                staffFrame.OffsetRect(0, m_doc.m_pageRect.bottom * (pages[index] - page));
+                return !surface.RectVisible(frame) && !surface.RectVisible(staffFrame);
+            };
+            if (mayStop && checkFrom == pages.size() && index >= stopFrom && !seen &&
+                InkPastClip(staff->m_rect, walk->carries[index].tallestFromHere, clipBox, downSign) &&
+                (!pageView || framesHidden()) &&
+                RestStandsAsItIs(index, carry, pages)) {
+                if (!LayoutReach::Checked()) {
+                    stopped = true;
+                    break;
+                }
+                checkFrom = index;
+                for (auto rest = at; rest;) {
+                    const CStaff* after = m_doc.m_staffs.GetNext(rest);
+                    if (after != nullptr) marksBefore.push_back(MarksOf(*after));
+                }
+            }
+            const ScreenWalk::Carry kept = walk->carries[index];
+            walk->carries[index] = carry;
+            walk->carries[index].drumsFromHere = kept.drumsFromHere;
+            walk->carries[index].tallestFromHere = kept.tallestFromHere;
+        }
         PrepareStaff(*staff, staffCount, previous);
         const int staffPage = pages[index++];
         if (staffPage > page) {
@@ -172,6 +247,9 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
         }
         const bool shown =
             Surface::RectVisibleIn(clipBox, StaffDrawer::InkBand(staff->m_rect)) || staff->m_remeasure != 0;
+        if (index > checkFrom && shown) {
+            LayoutReach::Mismatch("the walk down the staffs drew a staff after it could stop");
+        }
         // The page-break line belongs to the first staff of the new page alone: when that staff
         // lies outside the clip (a scroll repaints only the strip it uncovers) the line is not
         // carried on to the next staff the clip shows.
@@ -184,9 +262,23 @@ void PageDrawing::DrawPages(Surface& surface, const StaffFilter& only) {
         RememberPart(*staff);
         previous = staff;
     }
+    if (stopped) m_doc.m_pagesDrawn = std::max(m_doc.m_pagesDrawn, pages.back());
     if (pageView && !headerPending) DrawFooter(surface, frame, page);
     surface.SelectPen(oldPen);
     surface.SelectBrush(oldBrush);
+    if (checkFrom < pages.size()) {
+        size_t i = 0;
+        for (auto rest = m_doc.m_staffs.GetHeadPosition(); rest;) {
+            const CStaff* staff = m_doc.m_staffs.GetNext(rest);
+            if (staff == nullptr) continue;
+            if (i >= checkFrom && !(MarksOf(*staff) == marksBefore[i - checkFrom])) {
+                LayoutReach::Mismatch("the walk down the staffs changed a staff after it could stop");
+                break;
+            }
+            ++i;
+        }
+    }
+    if (walk != nullptr) KeepWalk(*walk, pages, stopped ? index : pages.size());
 }
 
 // The staff's frame, and the line of a page break above it, on screen.
@@ -199,6 +291,46 @@ void PageDrawing::DrawStaffFrame(Surface& surface, const CStaff& staff, bool bre
         surface.LineTo({m_doc.m_pageRect.right, staff.m_rect.top});
     }
     surface.SelectPen(oldPen);
+}
+
+bool PageDrawing::RestStandsAsItIs(size_t index, const ScreenWalk::Carry& carry,
+                                   const std::vector<int>& pages) const {
+    const ScreenWalk::Carry& kept = m_walk->carries[index];
+    return !kept.drumsFromHere && kept.staff == carry.staff && kept.previous == carry.previous &&
+           kept.staffCount == carry.staffCount && kept.previousPart == carry.previousPart &&
+           kept.previousShowsTime == carry.previousShowsTime && kept.opening == carry.opening &&
+           m_walk->pages.size() == pages.size() &&
+           std::equal(pages.begin() + static_cast<std::ptrdiff_t>(index), pages.end(),
+                      m_walk->pages.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+PageDrawing::StaffMarks PageDrawing::MarksOf(const CStaff& staff) {
+    return {staff.GetStaffNumber(), staff.GetPartIndex(), staff.GetPageNumber(), staff.m_flags,
+            staff.m_rollTiedIn};
+}
+
+// What the walk leaves for the next: the carries of the staffs it passed
+// (those after a stop stand as they were), whether a drum line follows
+// each and the tallest staff from each on, where each staff is in the
+// list, the pages and the reach read.
+void PageDrawing::KeepWalk(ScreenWalk& walk, const std::vector<int>& pages, size_t walked) {
+    const bool stopped = walked < walk.carries.size();
+    bool drums = stopped && walk.carries[walked].drumsFromHere;
+    int tallest = stopped ? walk.carries[walked].tallestFromHere : 0;
+    for (size_t i = walked; i-- > 0;) {
+        const CStaff& staff = *walk.carries[i].staff;
+        drums = drums || staff.IsDrumStaff();
+        tallest = std::max(tallest, staff.m_rect.Normalized().Height());
+        walk.carries[i].drumsFromHere = drums;
+        walk.carries[i].tallestFromHere = tallest;
+    }
+    if (walked == walk.carries.size()) {
+        walk.index.clear();
+        for (size_t i = 0; i < walk.carries.size(); ++i) walk.index[walk.carries[i].staff] = i;
+    }
+    walk.pages = pages;
+    walk.printState = m_doc.GetPrintMode();
+    walk.generation = m_doc.m_layoutReach.Generation();
 }
 
 // ---------------------------------------------------------------- print

@@ -431,6 +431,7 @@ private:
 class TuneOpening {
 public:
     bool OpensTune() const { return m_open; }
+    bool operator==(const TuneOpening&) const = default;
     void Passed(const CStaff& staff) {
         if (!staff.IsTitleStaff()) {
             m_open = false;
@@ -473,6 +474,7 @@ private:
         uint16_t kind = 0;
         uint8_t beats = 0;
         uint8_t unit = 0;
+        bool operator==(const Time&) const = default;
     };
     bool m_open = true;
     bool m_timeSeen = false;

@@ -10,7 +10,9 @@
 
 namespace vantra {
 
-void PageDrawingPainter::DrawPages(CVantraDoc& doc, Surface& surface) { PageDrawing(doc, &m_pagePlan).DrawPages(surface); }
+void PageDrawingPainter::DrawPages(CVantraDoc& doc, Surface& surface) {
+    PageDrawing(doc, &m_pagePlan, &m_walk).DrawPages(surface);
+}
 
 void PageDrawingPainter::DrawStaffs(CVantraDoc& doc, Surface& surface,
                                     const std::function<bool(const CStaff&)>& only) {

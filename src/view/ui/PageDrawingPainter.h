@@ -1,5 +1,6 @@
 #pragma once
 
+#include "score/draw/PageDrawing.h"
 #include "score/layout/PageBreaks.h"
 #include "view/DocumentPainter.h"
 
@@ -24,6 +25,8 @@ public:
 private:
     // Where the screen's pages break, kept while the staffs stay as they are.
     PagePlanCache m_pagePlan;
+    // What the screen's walk down the staffs carried, kept between drawings.
+    ScreenWalk m_walk;
 };
 
 }  // namespace vantra

@@ -4,8 +4,7 @@
 #include <iterator>
 #include <list>
 #include <memory>
-
-#include "score/model/PositionIndex.h"
+#include <unordered_map>
 
 namespace vantra {
 
@@ -85,8 +84,8 @@ public:
     // head); empty when the item is not in the list.
     Position Find(const T* item, Position after = Position()) const {
         if (m_index && item && !after) {
-            Iter found;
-            return m_index->Find(item, found) ? Position(found, true) : Position();
+            const auto found = m_index->find(item);
+            return found == m_index->end() ? Position() : Position(found->second, true);
         }
         Iter it = after ? std::next(after.m_it) : Items().begin();
         for (; it != Items().end(); ++it) {
@@ -118,11 +117,8 @@ public:
     std::unique_ptr<T> RemoveAt(Position pos) {
         if (!pos) return nullptr;
         std::unique_ptr<T> item = std::move(*pos.m_it);
-        if (m_index && item) m_index->Erase(item.get());
+        if (m_index && item) m_index->erase(item.get());
         m_items.erase(pos.m_it);
-        // A list grown long and emptied again (a staff whose bars are shared
-        // out over lines) lets its index go.
-        if (m_index && m_items.size() <= kIndexFrom / 2) m_index.reset();
         return item;
     }
     std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
@@ -149,11 +145,12 @@ private:
     // has grown past the length that needs one.
     Position Added(Iter it) {
         if (m_index) {
-            if (*it) m_index->Insert(it);
+            if (*it) m_index->emplace(it->get(), it);
         } else if (m_items.size() > kIndexFrom) {
-            m_index = std::make_unique<Index>(m_items.size());
+            m_index = std::make_unique<Index>();
+            m_index->reserve(m_items.size() * 2);
             for (Iter at = m_items.begin(); at != m_items.end(); ++at) {
-                if (*at) m_index->Insert(at);
+                if (*at) m_index->emplace(at->get(), at);
             }
         }
         return Position(it, true);
@@ -162,7 +159,7 @@ private:
     Storage m_items;
     // Every element but null ones, made once the list is long: held apart,
     // so that the many short lists (a bar's notes) cost no room for it.
-    using Index = PositionIndex<Iter>;
+    using Index = std::unordered_map<const T*, Iter>;
     std::unique_ptr<Index> m_index;
 };
 

@@ -8,9 +8,14 @@
 
 namespace vantra {
 
+QRect ElidedLabel::TextRoom() const {
+    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    if (indent() > 0) room.setLeft(room.left() + indent());
+    return room;
+}
+
 QString ElidedLabel::ShownText() const {
-    const int room = contentsRect().width() - 2 * margin() - (indent() > 0 ? indent() : 0);
-    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(room, 0));
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(TextRoom().width(), 0));
 }
 
 void ElidedLabel::paintEvent(QPaintEvent* event) {
@@ -21,9 +26,7 @@ void ElidedLabel::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     drawFrame(&painter);
-    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    if (indent() > 0) room.setLeft(room.left() + indent());
-    style()->drawItemText(&painter, room, static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+    style()->drawItemText(&painter, TextRoom(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
                           palette(), isEnabled(), shown, foregroundRole());
 }
 

@@ -18,6 +18,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    // Where the text is drawn: the contents less the margin and indent.
+    QRect TextRoom() const;
 };
 
 }  // namespace vantra

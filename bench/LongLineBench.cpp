@@ -24,6 +24,7 @@
 
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/SurfaceMapping.h"
+#include "platform/qt/NumericLocale.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    vantra::KeepCNumbers();
     std::string error;
     if (!RegisterSymbolFont(fs::path(VANTRA_SOURCE_DIR) / "resources", &error)) {
         std::cerr << "symbol font: " << error << "\n";

@@ -9,12 +9,14 @@
 #include "app/ui/VantraApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/qt/FontConfiguration.h"
+#include "platform/qt/NumericLocale.h"
 
 int main(int argc, char** argv) {
     // Before anything is written (the font configuration may write its cache).
     vantra::LetWritesFailPastTheSizeLimit();
     vantra::LoadFontConfiguration();
     QApplication qtApp(argc, argv);
+    vantra::KeepCNumbers();
     QApplication::setApplicationName("Vantra3");
     QApplication::setOrganizationName("Fennimer");
     // The platform's style (or the one asked for), its standard icons read

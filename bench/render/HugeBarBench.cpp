@@ -43,6 +43,7 @@
 #include "ProcessTiming.h"
 #include "formats/common/ForeignFormatDispatcher.h"
 #include "platform/qt/FontConfiguration.h"
+#include "platform/qt/NumericLocale.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/SymbolFont.h"
 #include "score/archive/ScoreClasses.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     LoadFontConfiguration();
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    vantra::KeepCNumbers();
     std::string error;
     if (!RegisterSymbolFont(fs::path(VANTRA_SOURCE_DIR) / "resources", &error)) {
         std::fprintf(stderr, "symbol font: %s\n", error.c_str());

@@ -44,6 +44,7 @@
 #include "score/draw/PrintPreparation.h"
 #ifdef VANTRA_RENDER_WAV
 #include "PlaybackRender.h"
+#include "platform/qt/NumericLocale.h"
 #endif
 
 namespace {
@@ -292,6 +293,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     vantra::LoadFontConfiguration();
     QGuiApplication app(argc, argv);
+    vantra::KeepCNumbers();
     if (!vantra::RegisterSymbolFont(vantra::Paths::InstallFolder(), &error)) {
         std::cerr << "vantra3-render: cannot load the music-symbol font: " << error << "\n";
         return 1;

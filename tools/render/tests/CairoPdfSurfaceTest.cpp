@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include "platform/SurfaceMapping.h"
+#include "platform/qt/NumericLocale.h"
 #include "platform/qt/SymbolFont.h"
 
 namespace vantra {
@@ -29,6 +30,7 @@ void EnsureApplication() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
+    KeepCNumbers();
     std::string error;
     ASSERT_TRUE(RegisterSymbolFont(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources", &error)) << error;
 }

@@ -30,6 +30,7 @@
 #include "score/draw/PrintPreparation.h"
 
 #include "RecordedPage.h"
+#include "platform/qt/NumericLocale.h"
 
 namespace vantra::corpus {
 
@@ -43,6 +44,7 @@ protected:
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (QGuiApplication::instance() == nullptr) s_app = new QGuiApplication(argc, argv);
+        KeepCNumbers();
         std::string error;
         s_fontLoaded = RegisterSymbolFont(fs::path(VANTRA_SOURCE_DIR) / "resources", &error);
         RegisterScoreClasses();

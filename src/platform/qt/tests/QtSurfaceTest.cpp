@@ -18,6 +18,7 @@
 #include <QSvgRenderer>
 
 #include "platform/SymbolText.h"
+#include "platform/qt/NumericLocale.h"
 #include "platform/qt/SymbolFont.h"
 
 namespace vantra {
@@ -35,6 +36,7 @@ void EnsureGuiApplication() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
+    KeepCNumbers();
 }
 
 // Ends the application after the last test, while the program's thread

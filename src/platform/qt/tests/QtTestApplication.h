@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/qt/NumericLocale.h"
+
 namespace vantra {
 
 class QtTestApplication : public ::testing::Environment {
@@ -23,6 +25,7 @@ public:
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         m_argv[0] = m_programName;
         m_app = new QApplication(m_argc, m_argv);
+        KeepCNumbers();
         if (m_prepare) m_prepare();
     }
     void TearDown() override {

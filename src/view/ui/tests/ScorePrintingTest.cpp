@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Surface.h"
+#include "platform/qt/NumericLocale.h"
 #include "platform/tests/FileTestSupport.h"
 #include "score/archive/ScoreClasses.h"
 #include "score/document/CVantraDoc.h"
@@ -38,6 +39,7 @@ QApplication& App() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
+    KeepCNumbers();
     return *app;
 }
 

@@ -144,6 +144,13 @@ std::string ReadAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void CopyAsOwnFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    if (fs::exists(to)) fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+}
+
 std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
     for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
         if (actual[i] != expected[i]) return "line " + std::to_string(i) + ": " + actual[i] + " for " + expected[i];

@@ -154,6 +154,12 @@ std::filesystem::path ArtefactFolder();
 
 // A file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
+
+// A copy of a file as the user's own: written over any earlier copy, and
+// readable and writable by its owner whatever the original allowed. A tune
+// of the read-only corpus copied with its permissions could not be copied
+// again, nor saved by the program, by a user other than root.
+void CopyAsOwnFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes a BWW tune at path: a title and the given music lines; returns path.
 std::filesystem::path WriteBwwTune(const std::filesystem::path& path, const std::string& title,
                                    const std::vector<std::string>& lines);

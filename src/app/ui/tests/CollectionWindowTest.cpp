@@ -65,7 +65,7 @@ protected:
             const fs::path source = fs::path(VANTRA_CORPORA_DIR) / tune;
             if (!fs::exists(source)) GTEST_SKIP() << "corpus absent: " << source;
             const fs::path copy = h.folder / source.filename();
-            fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+            testing::CopyAsOwnFile(source, copy);
             m_tunes.push_back(copy.string());
         }
         ASSERT_TRUE(h.Start({}));
@@ -626,7 +626,7 @@ TEST_F(CollectionWindowTest, APrintedListKeepsEachTuneToALineOrTwo) {
     std::vector<std::string> copies;
     for (const std::string& tune : m_tunes) {
         const fs::path copy = deep / fs::path(tune).filename();
-        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        testing::CopyAsOwnFile(tune, copy);
         copies.push_back(copy.string());
     }
     h.dialogs.openAnswers.push_back(copies);

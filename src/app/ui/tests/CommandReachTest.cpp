@@ -468,7 +468,7 @@ protected:
         for (int i = 0; i < 15; ++i) {
             const std::filesystem::path copy =
                 h.folder / ("band" + std::to_string(i) + project.extension().string());
-            std::filesystem::copy_file(project, copy, std::filesystem::copy_options::overwrite_existing);
+            testing::CopyAsOwnFile(project, copy);
             h.App().RecentProjects().Add(copy.string());
         }
     }
@@ -569,7 +569,7 @@ protected:
         case Place::Other: return OpenTune(Tune(), 2);
         case Place::PipesOnly: return OpenTune(PipesOnly());
         case Place::Edited: {
-            std::filesystem::copy_file(Tune(), Scratch(), std::filesystem::copy_options::overwrite_existing);
+            testing::CopyAsOwnFile(Tune(), Scratch());
             OpenTune(Scratch());
             return Run(24664);
         }

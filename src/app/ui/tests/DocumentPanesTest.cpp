@@ -338,7 +338,7 @@ TEST(StatusPanesTest, ThePositionPanesFollowTheActiveWindow) {
     const std::filesystem::path fixture =
         std::filesystem::path(VANTRA_SOURCE_DIR) / "src/score/archive/tests/data/minimal-3011.vt3";
     for (const char* name : {"First.vt3", "Second.vt3"}) {
-        std::filesystem::copy_file(fixture, h.folder / name);
+        testing::CopyAsOwnFile(fixture, h.folder / name);
         ASSERT_NE(h.App().OpenDocumentFile((h.folder / name).string()), nullptr);
     }
     MainFrame* window = h.App().Frame();

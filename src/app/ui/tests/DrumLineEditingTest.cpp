@@ -593,7 +593,7 @@ TEST(DrumTapRetyping, AKeyRefusedOverAClickedTapLeavesTheTap) {
     const std::filesystem::path march = std::filesystem::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" /
                                         "drum-march-2-4.vt3";
     const std::filesystem::path copy = h.folder.Path() / march.filename();
-    std::filesystem::copy_file(march, copy);
+    testing::CopyAsOwnFile(march, copy);
     const testing::TuneWindow window = testing::StartOnFile(h, copy);
     ASSERT_TRUE(window.IsOpen());
     ScoreViewWidget& view = *window.view;

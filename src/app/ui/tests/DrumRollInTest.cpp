@@ -295,7 +295,7 @@ TEST(DrumRollInWidth, ARollInKeepsItsColumnAcrossATabSwitchAndAMusicXmlRoundTrip
     ASSERT_TRUE(std::filesystem::exists(xml)) << h.ui.LastText();
     // A copy: the file saved is the window's own now.
     const std::filesystem::path copy = h.folder.Path() / "Roll-in read back.xml";
-    std::filesystem::copy_file(xml, copy);
+    testing::CopyAsOwnFile(xml, copy);
     ASSERT_NE(h.App().OpenDocumentFile(copy.string()), nullptr);
     Settle();
     ScoreViewWidget* read = testing::ActiveScoreView(h);

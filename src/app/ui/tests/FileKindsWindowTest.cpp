@@ -59,7 +59,7 @@ protected:
     // its document, or null.
     AppDocument* StartWithTheMarch() {
         const fs::path score = h.folder / "Reel.bww";
-        fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
+        testing::CopyAsOwnFile(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
         return Start({score.string()}) ? h.App().ActiveDocument() : nullptr;
     }
     // Plays a tune at once, so that Create Wave File and Stop record it whole.
@@ -238,7 +238,7 @@ TEST_F(FileKindsWindowTest, ExportAndCreateWaveFileLeaveAWriteProtectedFileAlone
 // there is kept byte for byte. With room again, the print replaces it.
 TEST_F(FileKindsWindowTest, AFailedPrintToAPdfFileKeepsTheOldOneAndSaysWhy) {
     const fs::path score = h.folder / "Reel.bww";
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
+    testing::CopyAsOwnFile(fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / "pipe-march-2-4.bww", score);
     ASSERT_TRUE(Start({score.string()}));
     for (const char* window : {"tune", "collection"}) {
         SCOPED_TRACE(window);

@@ -411,7 +411,7 @@ QImage MacroOnKeyboardPage(AppHarness& h) {
     const fs::path map = fs::temp_directory_path() / "vantra-guide-pictures" / "pipes" / "my keyboard maps" / "Keyboard.map";
     fs::create_directories(map.parent_path());
     const fs::path copy = h.folder / "Keyboard.map";
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", copy);
+    testing::CopyAsOwnFile(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", copy);
     fs::rename(copy, map);
     h.store.SetString("Settings", "MapFile", map.string());
     StartOnTune(h);

@@ -79,7 +79,7 @@ void TypeHeader(QAction* command, const QString& header) {
 TEST(HeadingPictureWindowTest, APictureTypedIntoTheHeaderShowsOnThePage) {
     AppHarness h;
     const fs::path score = h.folder / "tune.vt3";
-    fs::copy_file(kFixture, score);
+    testing::CopyAsOwnFile(kFixture, score);
     QImage logo(60, 30, QImage::Format_RGB32);
     logo.fill(QColor(0, 255, 0));
     ASSERT_TRUE(logo.save(QString::fromStdString((h.folder / "logo.png").string())));

@@ -101,7 +101,7 @@ void WithModal(const std::function<void()>& open, const std::function<void(QDial
 // would take the first click, gone. Returns the map's path.
 fs::path StartWithOwnMap(AppHarness& h, const std::function<void(std::string&)>& edit = {}) {
     const fs::path map = h.folder / "keys.map";
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    testing::CopyAsOwnFile(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
     if (edit) {
         std::string text = testing::ReadAll(map);
         edit(text);
@@ -230,7 +230,7 @@ void RecordKeys(AppHarness& h, ScoreWindow& s, const std::vector<Qt::Key>& keys)
 TEST(KeyboardToolsTest, AMacroOfThreeKeysIsRecordedGivenAKeySavedAndRunAgain) {
     AppHarness h;
     const fs::path map = h.folder / "keys.map";
-    fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    testing::CopyAsOwnFile(fs::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
     h.store.SetString("Settings", "MapFile", map.string());
     ASSERT_TRUE(h.Start({}));
     ScoreWindow s(h);

@@ -68,7 +68,7 @@ protected:
         SplashWnd::HideSplashScreen();
         const fs::path tune = fs::path(VANTRA_SOURCE_DIR) / "tools" / "tests" / "render" / Tune();
         const fs::path copy = h.folder / tune.filename();
-        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        testing::CopyAsOwnFile(tune, copy);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());
         ASSERT_NE(doc, nullptr);
         score = doc->Score();

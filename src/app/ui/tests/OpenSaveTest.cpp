@@ -333,7 +333,7 @@ TEST_F(ForeignOpenTest, BwwOpensAsAScoreAndSavesThroughSaveAs) {
     const std::filesystem::path bww = Corpus("bww/musescore-bww-tests/testHello.bww");
     if (!std::filesystem::exists(bww)) GTEST_SKIP() << "no corpus at " << bww;
     const std::filesystem::path copy = h.folder / "Hello.BWW";
-    std::filesystem::copy_file(bww, copy);
+    testing::CopyAsOwnFile(bww, copy);
     ASSERT_TRUE(h.Start({copy.string()}));
     ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
     AppDocument* doc = h.App().Documents()[0];
@@ -360,7 +360,7 @@ TEST_F(ForeignOpenTest, MusicXmlOpensWithoutItsExtensionInThePath) {
     const std::filesystem::path xml = Corpus("musicxml/lilypond-regression/03f-Rhythm-Forward.xml");
     if (!std::filesystem::exists(xml)) GTEST_SKIP() << "no corpus at " << xml;
     const std::filesystem::path copy = h.folder / "tune.xml";
-    std::filesystem::copy_file(xml, copy);
+    testing::CopyAsOwnFile(xml, copy);
     ASSERT_TRUE(h.Start({}));
     AppDocument* doc = h.App().OpenDocumentFile(copy.string());
     ASSERT_NE(doc, nullptr) << h.ui.LastText();
@@ -410,7 +410,7 @@ TEST_F(ForeignOpenTest, ImportLeavesNoXmlEntryInTheRecentList) {
     const std::filesystem::path xml = Corpus("musicxml/lilypond-regression/03f-Rhythm-Forward.xml");
     if (!std::filesystem::exists(xml)) GTEST_SKIP() << "no corpus at " << xml;
     const std::filesystem::path copy = h.folder / "tune.xml";
-    std::filesystem::copy_file(xml, copy);
+    testing::CopyAsOwnFile(xml, copy);
     const std::string other = WriteNativeScore(h.folder / "other.vt3").string();
     ASSERT_TRUE(h.Start({}));
     h.App().OpenDocumentFile(other);

@@ -170,7 +170,7 @@ double Abc2midiSeconds(const fs::path& abc, std::string& said) {
     const fs::path folder = abc.parent_path() / (abc.stem().string() + ".abc2midi");
     fs::remove_all(folder);
     fs::create_directories(folder);
-    fs::copy_file(abc, folder / "tune.abc");
+    testing::CopyAsOwnFile(abc, folder / "tune.abc");
     const int status = std::system(("cd '" + folder.string() + "' && abc2midi tune.abc > abc2midi.log 2>&1").c_str());
     std::ifstream in(folder / "abc2midi.log");
     said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -262,7 +262,7 @@ protected:
         std::string inputs;
         ForEachTuneWithEndings([&](const fs::path& tune, const CVantraDoc&, const PlayingOrder& order) {
             const fs::path copy = folder / (std::to_string(chosen.size() + 100) + ".bww");
-            fs::copy_file(tune, copy);
+            testing::CopyAsOwnFile(tune, copy);
             chosen.emplace_back(tune, copy, order.Seconds());
             inputs += " '" + copy.string() + "'";
         });
@@ -466,7 +466,7 @@ TEST_F(MusicXmlReadBack, EveryCorpusTuneReadBackFromMusicXmlHasItsBarsOnEveryLin
     std::vector<std::pair<fs::path, fs::path>> copies;
     for (const fs::path& tune : tunes) {
         const fs::path copy = folder.Path() / (std::to_string(copies.size() + 100) + ".bww");
-        fs::copy_file(tune, copy);
+        testing::CopyAsOwnFile(tune, copy);
         copies.emplace_back(tune, copy);
         inputs += " '" + copy.string() + "'";
     }

@@ -463,7 +463,7 @@ TEST(PreferencesWindowTest, ApplyLightsUpForAChangeOnEveryPage) {
     AppHarness h;
     // The Keyboard page saves to a map of the test's own.
     const std::filesystem::path map = h.folder / "keys.map";
-    std::filesystem::copy_file(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    testing::CopyAsOwnFile(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
     h.store.SetString("Settings", "MapFile", map.string());
     ASSERT_TRUE(h.Start({}));
     QStringList unlit;

@@ -235,7 +235,7 @@ std::vector<ConvertedTune> ConvertCorpus(const fs::path& folder, Conversions con
         std::snprintf(number, sizeof number, "%03zu", tunes.size() + 1);
         const std::string name = number;
         const fs::path copy = folder / "bww" / (name + ".bww");
-        fs::copy_file(source, copy);
+        testing::CopyAsOwnFile(source, copy);
         copies.push_back(copy);
         tunes.push_back({source, folder / "vt3" / (name + ".vt3"), folder / "xml" / (name + ".xml"),
                          folder / "xml-vt3" / (name + ".vt3"), folder / "abc" / (name + ".abc"),
@@ -702,7 +702,7 @@ TEST(RendererMusicXmlRoundTrip, EveryCorpusScoreConvertedToMusicXmlTwiceGivesThe
         char number[16];
         std::snprintf(number, sizeof number, "%03zu", copies.size() + 1);
         copies.push_back(folder / "scores" / (number + source.extension().string()));
-        fs::copy_file(source, copies.back());
+        testing::CopyAsOwnFile(source, copies.back());
     }
     constexpr size_t kRuns = 4;
     RenderEach("xml", folder / "first", copies, kRuns);

@@ -32,8 +32,7 @@ class SamplesPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder / "program");
-        fs::copy_file(fs::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl",
-                      folder / "program" / "Vantra3.mpl");
+        testing::CopyAsOwnFile(fs::path(VANTRA_SOURCE_DIR) / "resources" / "Vantra3.mpl", folder / "program" / "Vantra3.mpl");
         SamplesPage::Context context;
         context.libraryPath = folder / "program" / "Vantra3.mpl";
         context.programFolder = folder / "program";
@@ -223,7 +222,7 @@ TEST_F(SamplesPageTest, ANewSampleIsDescribedThenGivenItsWaveFile) {
 // then works on. Before, a second library there was written over in place.
 TEST_F(SamplesPageTest, AnEditedLibraryOfTheProgramsFolderIsSavedAsTheUsersCopy) {
     const fs::path shipped = folder / "program" / "Band.mpl";
-    fs::copy_file(folder / "program" / "Vantra3.mpl", shipped);
+    testing::CopyAsOwnFile(folder / "program" / "Vantra3.mpl", shipped);
     const std::string bytes = testing::ReadAll(shipped);
     const std::string defaultBytes = testing::ReadAll(folder / "program" / "Vantra3.mpl");
     SamplesPage::Context context;

@@ -176,7 +176,7 @@ TEST_F(SaveAsRoundTripTest, ReopenedScoreDrawsThePageItDrewBefore) {
     const fs::path tune = fs::path(VANTRA_CORPORA_DIR) / "bww/pipeband-music/6-8_marches/Cock of the North The.bww";
     if (!fs::exists(tune)) GTEST_SKIP() << "no corpus at " << tune;
     const fs::path copy = h.folder / "CockOfTheNorth.bww";
-    fs::copy_file(tune, copy);
+    testing::CopyAsOwnFile(tune, copy);
     ASSERT_TRUE(h.Start({copy.string()}));
     ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
     AppDocument* doc = h.App().Documents()[0];

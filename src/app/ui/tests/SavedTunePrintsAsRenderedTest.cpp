@@ -126,7 +126,7 @@ TEST(SavedTunePrintsAsRendered, ANativeFilePrintsAlikeAtEveryZoomItWasSavedAt) {
     AppHarness h;
     const fs::path fixture = fs::path(VANTRA_SOURCE_DIR) / "tools/tests/render/pipe-march-2-4.vt3";
     const fs::path copy = h.folder / "March.vt3";
-    fs::copy_file(fixture, copy);
+    testing::CopyAsOwnFile(fixture, copy);
     ASSERT_TRUE(h.Start({copy.string()}));
     ASSERT_EQ(h.App().GetDocumentCount(), 1) << h.ui.LastText();
     h.App().Frame()->resize(1100, 800);

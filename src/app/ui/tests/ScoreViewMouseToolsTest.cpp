@@ -290,7 +290,7 @@ TEST_F(ScoreViewMouseToolsTest, ANoteHeldByTheMouseShowsTheDraggingHand) {
 TEST(ScoreViewMacroTest, AMacroOfAClickOnANoteAndAKeyReplaysBoth) {
     AppHarness h;
     const std::filesystem::path map = h.folder / "keys.map";
-    std::filesystem::copy_file(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
+    testing::CopyAsOwnFile(std::filesystem::path(VANTRA_SOURCE_DIR) / "resources" / "default-keymap.txt", map);
     h.store.SetString("Settings", "MapFile", map.string());
     ASSERT_TRUE(h.Start({}));
     ScoreViewWidget* view = testing::NewScoreWithStaff(h);

@@ -98,7 +98,7 @@ int PdfPageCount(const QString& path) {
 // window; the active document window, or null.
 ChildFrame* OpenShown(AppHarness& h, const fs::path& source, int height = 800) {
     const fs::path copy = h.folder / source.filename();
-    fs::copy_file(source, copy);
+    testing::CopyAsOwnFile(source, copy);
     if (!h.Start({copy.string()})) return nullptr;
     MainFrame* frame = h.App().Frame();
     frame->resize(1100, height);

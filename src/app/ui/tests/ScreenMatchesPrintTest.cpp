@@ -53,7 +53,7 @@ TEST(ScreenMatchesPrintTest, StaffsStandOnTheScreenAsOnThePaperAtEveryWidthZoomA
         SCOPED_TRACE(width);
         AppHarness h;
         const fs::path copy = h.folder / kDrumScore.filename();
-        fs::copy_file(kDrumScore, copy);
+        testing::CopyAsOwnFile(kDrumScore, copy);
         ASSERT_TRUE(h.Start({copy.string()}));
         MainFrame* frame = h.App().Frame();
         frame->resize(width, 800);

@@ -772,7 +772,7 @@ TuneRun RunTune(AppHarness& h, const fs::path& folder, const fs::path& tune, uns
                 Vocabulary vocabulary, int idleMs = 0) {
     fs::create_directories(folder);
     const fs::path copy = folder / tune.filename();
-    fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+    testing::CopyAsOwnFile(tune, copy);
     AppDocument* doc = h.App().OpenDocumentFile(copy.string());
     ChildFrame* child = doc != nullptr ? h.App().Frame()->Documents()->ActiveFrame() : nullptr;
     if (child == nullptr) return {{}, "does not open"};
@@ -912,7 +912,7 @@ TEST(UndoFidelityTest, ATitlesHeightChangedByHandUndoesAndRedoesToTheSameBytes) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path copy = h.folder / tune.filename();
-        fs::copy_file(tune, copy, fs::copy_options::overwrite_existing);
+        testing::CopyAsOwnFile(tune, copy);
         AppDocument* doc = h.App().OpenDocumentFile(copy.string());
         ASSERT_NE(doc, nullptr);
         ScoreViewWidget& view = *frame->Documents()->ActiveFrame()->ScoreView();
@@ -1090,7 +1090,7 @@ public:
         frame->show();
         SplashWnd::HideSplashScreen();
         const fs::path copy = h.folder / file.filename();
-        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        testing::CopyAsOwnFile(file, copy);
         doc = h.App().OpenDocumentFile(copy.string());
         if (doc == nullptr) return;
         view = frame->Documents()->ActiveFrame()->ScoreView();

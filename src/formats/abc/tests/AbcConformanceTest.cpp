@@ -41,22 +41,6 @@ ToolRun RunTool(const std::string& command, const fs::path& log) {
     return run;
 }
 
-// What the tool said of the file: the output without fontconfig's notes
-// about its cache folders, which speak of the machine (tests beside each
-// other building one cache), not of the music.
-std::string SaidOfTheFile(const std::string& output) {
-    std::string said;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(start, end - start);
-        if (line.rfind("Fontconfig ", 0) != 0) said += line + '\n';
-        start = end + 1;
-    }
-    return said;
-}
-
 // A 2/4 march in two parts: repeats, gracenotes, dotted pairs, a tie, a
 // triplet and rests.
 void AddMarch(TestScore& score) {
@@ -222,7 +206,7 @@ protected:
         const fs::path ps = m_folder / "out.ps";
         const ToolRun typeset = RunTool("abcm2ps -O '" + ps.string() + "' '" + file.string() + "'", m_folder / "abcm2ps.log");
         EXPECT_EQ(typeset.status, 0) << typeset.output << text;
-        EXPECT_EQ(SaidOfTheFile(typeset.output).find("error"), std::string::npos) << typeset.output << text;
+        EXPECT_EQ(abcm2pspage::SaidOfTheFile(typeset.output).find("error"), std::string::npos) << typeset.output << text;
         EXPECT_TRUE(fs::exists(ps) && fs::file_size(ps) > 0) << typeset.output;
     }
 

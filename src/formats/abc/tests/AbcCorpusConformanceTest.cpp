@@ -93,8 +93,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // are let pass.
 std::string Abcm2psFaults(const fs::path& folder) {
     int status = 0;
-    const std::string said = RunTool("cd '" + folder.string() + "' && abcm2ps -O tune.ps tune.abc",
-                                     folder / "abcm2ps.log", status);
+    const std::string said = abctest::abcm2pspage::SaidOfTheFile(
+        RunTool("cd '" + folder.string() + "' && abcm2ps -O tune.ps tune.abc", folder / "abcm2ps.log", status));
     const bool written = fs::exists(folder / "tune.ps");
     fs::remove(folder / "tune.ps");
     std::string faults;

@@ -24,6 +24,22 @@ struct Bracket {
 
 namespace abcm2pspage {
 
+// What the tool said of the file: the output without fontconfig's notes
+// about its cache folders, which speak of the machine (tests beside each
+// other building one cache), not of the music.
+inline std::string SaidOfTheFile(const std::string& output) {
+    std::string said;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line.rfind("Fontconfig ", 0) != 0) said += line + '\n';
+        start = end + 1;
+    }
+    return said;
+}
+
 // A line of the page that moves down to the next line of music ("0 -72.00 T").
 inline bool MovesDown(const std::string& line) {
     return line.size() > 5 && line.compare(0, 3, "0 -") == 0 && line.compare(line.size() - 2, 2, " T") == 0;

@@ -158,6 +158,7 @@ void CVantraView::OnUpdate(int hint) {
         return;
     }
     // The staffs are laid out, measured and fitted again, all of them.
+    ++m_wholeLayouts;
     m_doc->m_layoutReach.ReportWhole(m_doc->ChangeCount());
     m_nNoteNameBase = m_app->m_nNoteNameBase;
     m_doc->m_colourBouncingNote = m_app->m_crBouncingNote;

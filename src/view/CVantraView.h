@@ -100,6 +100,9 @@ public:
     // Zoom and page geometry, layout of the staffs, scroll sizes, staff
     // flags; hint 1 lays every music staff out again, hint 9 ends tracking.
     void OnUpdate(int hint = 0);
+    // How many times the view has laid the whole score out (OnUpdate), for
+    // the checks of what a start or an edit costs.
+    int WholeLayouts() const { return m_wholeLayouts; }
     void UpdateScrollSizes();
     // Scrolls the window to a position, brought inside the score's extent.
     void ScrollTo(Point position);
@@ -772,6 +775,7 @@ private:
     // border (0.1 mm), for what that staff carries above it.
     int RoomAboveFirstStaff();
     int m_roomAbove = 0;
+    int m_wholeLayouts = 0;
     // The staffs the edits since the last fit started in and selected (only
     // compared with the score's staffs, never followed): with the current
     // staff's run after the edit, what an edit may have changed.

@@ -91,6 +91,15 @@ ScoreViewWidget::~ScoreViewWidget() = default;
 void ScoreViewWidget::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
     if (m_initialised) return;
+    // Widgets show what they hold before they take their own show, and some
+    // (a tab widget) give their pages their places only then: the view would
+    // lay the score out at a passing size and again at its own moments later.
+    // The widgets around it place what they hold first, so the first layout
+    // is made at the size the view is shown at.
+    QEvent placeHeld(QEvent::LayoutRequest);
+    for (QWidget* holder = parentWidget(); holder != nullptr && !holder->isWindow(); holder = holder->parentWidget()) {
+        QCoreApplication::sendEvent(holder, &placeHeld);
+    }
     m_initialised = true;
     TakeScreenResolution();
     m_view.Port().SetClientSize(Size(viewport()->width(), viewport()->height()));

@@ -443,6 +443,25 @@ TEST_F(MainWindowTest, ATuneOnTheCommandLineIsInTheFirstWindowDrawnAndTheSplashF
     SplashWnd::HideSplashScreen();
 }
 
+// A tune on the command line is laid out once as the window first shows,
+// at the size its tab gives it: the tab places its page before the view
+// lays the score out, not after (which laid it out a second time for the
+// view's new size).
+TEST_F(MainWindowTest, ATuneOnTheCommandLineIsLaidOutOnceAtTheSizeItIsShownAt) {
+    const std::string tune = std::string(VANTRA_SOURCE_DIR) + "/tools/tests/render/pipe-march-2-4.bww";
+    ASSERT_TRUE(h.Start({tune}));
+    ScoreViewWidget* view = testing::ActiveScoreView(h);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->View().WholeLayouts(), 1) << "the score was laid out more than once as the window showed";
+    const Size shown(view->viewport()->width(), view->viewport()->height());
+    EXPECT_EQ(view->View().Port().ClientSize(), shown) << "the view holds another size than it shows";
+    // A later size change still lays the score out for the new size.
+    h.App().Frame()->resize(h.App().Frame()->width() + 120, h.App().Frame()->height());
+    testing::Settle();
+    ASSERT_NE(view->viewport()->width(), shown.cx);
+    EXPECT_EQ(view->View().Port().ClientSize(), Size(view->viewport()->width(), view->viewport()->height()));
+}
+
 // What happened first after start-up: the splash painted, the sound device
 // asked why it is silent (which may wait on a sound server), the hidden
 // toolbars filled.

@@ -148,7 +148,10 @@ void BarDrawer::MeasureStaffLines() {
         }
     } else if (m_bar.IsKeptTogether() && !m_bar.IsLineEnd()) {
         m_linesEnd = r.right;
-        m_clip.right = StaffLinesClipRight(m_bar, r);
+        // A screen joins the glyphs of a run into even lines, which the next
+        // bar's lines meet at its start: run on under it, they would be
+        // smoothed twice there. Paper keeps the glyphs as they stand.
+        if (m_surface.IsPrinting()) m_clip.right = StaffLinesClipRight(m_bar, r);
     }
 }
 
@@ -353,7 +356,7 @@ void BarDrawer::DrawStaffLines() {
     // The lines across the bar are one run of staff glyphs.
     std::vector<TextPiece> run;
     for (long long x = from; x < end; x += step) run.push_back({{static_cast<int>(x), m_geo.bottomY}, m_staffGlyph});
-    if (!run.empty()) m_surface.TextRun(run, &m_clip);
+    if (!run.empty()) m_surface.JoinedRun(run, m_clip);
 }
 
 void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool clipped) {

@@ -636,15 +636,15 @@ const std::vector<QRectF>& QtSurface::Bars(const MeasuredFont& font, MeasuredTex
 
 // On a screen, the bars of a run of one text's glyphs (a staff's lines),
 // each joined across the glyphs that overlap along it and cut to clip, are
-// filled once, smoothed along their length and ending on whole pixels. False
-// when the run is not such a run or the device not a screen: then the
-// glyphs are drawn as they are.
+// filled once, smoothed along their length and ending on whole pixels; a
+// picture drawn as SVG (the selection's, for other programs) gets each bar
+// as one outline. False when the run is not such a run or the device
+// prints: then the glyphs are drawn as they are.
 bool QtSurface::FillJoinedBars(std::span<const TextPiece> pieces, const Rect& clip) {
     const QPaintEngine* engine = m_painter.paintEngine();
-    if (IsPrinting() || GetBkMode() == BackgroundMode::Opaque || engine == nullptr ||
-        engine->type() != QPaintEngine::Raster) {
-        return false;
-    }
+    if (IsPrinting() || GetBkMode() == BackgroundMode::Opaque || engine == nullptr) return false;
+    const bool screen = engine->type() == QPaintEngine::Raster;
+    if (!screen && engine->type() != QPaintEngine::SVG) return false;
     MeasuredFont& font = Current();
     const QTransform toDevice = TextTransform(font);
     if (toDevice.type() > QTransform::TxScale) return false;
@@ -661,36 +661,45 @@ bool QtSurface::FillJoinedBars(std::span<const TextPiece> pieces, const Rect& cl
     const std::vector<QRectF>& bars = Bars(font, Measure(font, text), text);
     if (bars.empty()) return false;
     std::sort(origins.begin(), origins.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    // The bars joined along the run, in the text space.
     const QRectF box = TextClipBox(font, clip);
     const double y = origins.front().y();
-    std::vector<QRectF> fills;
+    std::vector<QRectF> spans;
     for (const QRectF& bar : bars) {
         double left = origins.front().x() + bar.left();
         double right = origins.front().x() + bar.right();
-        const auto fill = [&] {
+        const auto add = [&] {
             const QRectF span = QRectF(QPointF(left, y + bar.top()), QPointF(right, y + bar.bottom())).intersected(box);
-            if (span.isEmpty()) return;
-            // Whole pixels across, as the pixels of the next bar's run begin
-            // where these end; the smoothed edges up and down stay where the
-            // outline puts them.
-            QRectF device = toDevice.mapRect(span);
-            device.setLeft(std::round(device.left()));
-            device.setRight(std::round(device.right()));
-            if (device.width() > 0.0) fills.push_back(device);
+            if (!span.isEmpty()) spans.push_back(span);
         };
         for (const QPointF& origin : origins) {
             if (origin.x() + bar.left() > right) {
-                fill();
+                add();
                 left = origin.x() + bar.left();
             }
             right = std::max(right, origin.x() + bar.right());
         }
-        fill();
+        add();
     }
     EndTextClip();
-    SetTransform(QTransform());
     const QColor colour = ToQColor(GetTextColor());
-    for (const QRectF& device : fills) m_painter.fillRect(device, colour);
+    if (!screen) {
+        QPainterPath outline;
+        for (const QRectF& span : spans) outline.addRect(span);
+        SetTransform(toDevice);
+        m_painter.fillPath(CutToClips(outline, font), colour);
+        return true;
+    }
+    // Whole pixels across, as the pixels of the next bar's run begin where
+    // these end; the smoothed edges up and down stay where the outline puts
+    // them.
+    SetTransform(QTransform());
+    for (const QRectF& span : spans) {
+        QRectF device = toDevice.mapRect(span);
+        device.setLeft(std::round(device.left()));
+        device.setRight(std::round(device.right()));
+        if (device.width() > 0.0) m_painter.fillRect(device, colour);
+    }
     return true;
 }
 

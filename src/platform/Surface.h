@@ -125,6 +125,15 @@ public:
     // staff's lines or a stem's pieces in one call, which a device draws as
     // one run of glyphs. By default each text is drawn on its own.
     virtual void TextRun(std::span<const TextPiece> pieces, const Rect* clip = nullptr);
+    // A run of texts whose glyphs are bars lying partly one over another (a
+    // staff's lines), cut to clip: a screen fills the bars the glyphs make
+    // together, each once, so that a smoothed edge is not blended again
+    // where two glyphs overlap; their ends fall on whole pixels, so runs
+    // side by side meet without a seam. A picture drawn as SVG for other
+    // programs gets each bar as one outline. Printing (a printer, PDF, SVG
+    // or PNG pages) draws the glyphs as TextRun does, and so does every
+    // device by default.
+    virtual void JoinedRun(std::span<const TextPiece> pieces, const Rect& clip) { TextRun(pieces, &clip); }
 
     // A picture scaled to fill a logical rectangle (either orientation),
     // standing upright on the page whichever way y grows; its transparent

@@ -608,6 +608,105 @@ void QtSurface::TextRun(std::span<const TextPiece> pieces, const Rect* clip) {
     m_painter.drawGlyphRun(QPointF(0.0, 0.0), run);
 }
 
+// The upright rectangles a text's glyph outlines are made of, in the text
+// space from its origin (a staff glyph's five lines), found once a font;
+// none when an outline is any other shape or holds another (a frame).
+const std::vector<QRectF>& QtSurface::Bars(const MeasuredFont& font, MeasuredText& measured, std::string_view text) {
+    if (measured.bars) return *measured.bars;
+    QPainterPath outline;
+    outline.addText(QPointF(0.0, 0.0), font.font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    std::vector<QRectF> bars;
+    for (const QPolygonF& polygon : outline.toSubpathPolygons()) {
+        const QRectF box = polygon.boundingRect();
+        const bool upright = polygon.size() >= 4 && std::all_of(polygon.begin(), polygon.end(), [&](QPointF p) {
+            return (p.x() == box.left() || p.x() == box.right()) && (p.y() == box.top() || p.y() == box.bottom());
+        });
+        const bool holds = std::any_of(bars.begin(), bars.end(), [&](const QRectF& other) {
+            return other.intersects(box);
+        });
+        if (!upright || box.isEmpty() || holds) {
+            bars.clear();
+            break;
+        }
+        bars.push_back(box);
+    }
+    measured.bars = std::move(bars);
+    return *measured.bars;
+}
+
+// On a screen, the bars of a run of one text's glyphs (a staff's lines),
+// each joined across the glyphs that overlap along it and cut to clip, are
+// filled once, smoothed along their length and ending on whole pixels; a
+// picture drawn as SVG (the selection's, for other programs) gets each bar
+// as one outline. False when the run is not such a run or the device
+// prints: then the glyphs are drawn as they are.
+bool QtSurface::FillJoinedBars(std::span<const TextPiece> pieces, const Rect& clip) {
+    const QPaintEngine* engine = m_painter.paintEngine();
+    if (IsPrinting() || GetBkMode() == BackgroundMode::Opaque || engine == nullptr) return false;
+    const bool screen = engine->type() == QPaintEngine::Raster;
+    if (!screen && engine->type() != QPaintEngine::SVG) return false;
+    MeasuredFont& font = Current();
+    const QTransform toDevice = TextTransform(font);
+    if (toDevice.type() > QTransform::TxScale) return false;
+    std::string_view text;
+    std::vector<QPointF> origins;
+    for (const TextPiece& piece : pieces) {
+        if (piece.text.empty()) continue;
+        if (text.empty()) text = piece.text;
+        if (piece.text != text) return false;
+        origins.push_back(PlaceText(piece.at, font, MeasureGlyphs(font, piece.text)));
+        if (origins.back().y() != origins.front().y()) return false;
+    }
+    if (origins.empty()) return true;
+    const std::vector<QRectF>& bars = Bars(font, Measure(font, text), text);
+    if (bars.empty()) return false;
+    std::sort(origins.begin(), origins.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    // The bars joined along the run, in the text space.
+    const QRectF box = TextClipBox(font, clip);
+    const double y = origins.front().y();
+    std::vector<QRectF> spans;
+    for (const QRectF& bar : bars) {
+        double left = origins.front().x() + bar.left();
+        double right = origins.front().x() + bar.right();
+        const auto add = [&] {
+            const QRectF span = QRectF(QPointF(left, y + bar.top()), QPointF(right, y + bar.bottom())).intersected(box);
+            if (!span.isEmpty()) spans.push_back(span);
+        };
+        for (const QPointF& origin : origins) {
+            if (origin.x() + bar.left() > right) {
+                add();
+                left = origin.x() + bar.left();
+            }
+            right = std::max(right, origin.x() + bar.right());
+        }
+        add();
+    }
+    EndTextClip();
+    const QColor colour = ToQColor(GetTextColor());
+    if (!screen) {
+        QPainterPath outline;
+        for (const QRectF& span : spans) outline.addRect(span);
+        SetTransform(toDevice);
+        m_painter.fillPath(CutToClips(outline, font), colour);
+        return true;
+    }
+    // Whole pixels across, as the pixels of the next bar's run begin where
+    // these end; the smoothed edges up and down stay where the outline puts
+    // them.
+    SetTransform(QTransform());
+    for (const QRectF& span : spans) {
+        QRectF device = toDevice.mapRect(span);
+        device.setLeft(std::round(device.left()));
+        device.setRight(std::round(device.right()));
+        if (device.width() > 0.0) m_painter.fillRect(device, colour);
+    }
+    return true;
+}
+
+void QtSurface::JoinedRun(std::span<const TextPiece> pieces, const Rect& clip) {
+    if (!FillJoinedBars(pieces, clip)) TextRun(pieces, &clip);
+}
+
 // The SVG device writes no clip: an outline that reaches past the clip of
 // its text (a stem's pieces, a staff's last segment) or of the surface is
 // cut to them before it is written.

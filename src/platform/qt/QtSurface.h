@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -61,6 +62,7 @@ public:
     void TextOut(Point p, std::string_view text) override;
     void TextOutClipped(Point p, const Rect& clip, std::string_view text) override;
     void TextRun(std::span<const TextPiece> pieces, const Rect* clip = nullptr) override;
+    void JoinedRun(std::span<const TextPiece> pieces, const Rect& clip) override;
     void DrawImage(const Rect& dest, const Image& image) override;
 
     // A text as TextOut would draw it at p in the current font and
@@ -121,6 +123,10 @@ private:
         // The shaped glyphs, placed with the baseline at y 0: drawn again
         // without shaping the text again.
         QList<QGlyphRun> glyphs;
+        // The upright rectangles the glyphs' outlines are made of, from the
+        // text's origin, once asked for; empty when any outline is another
+        // shape.
+        std::optional<std::vector<QRectF>> bars;
     };
 
     // Texts looked up by a view of their bytes, without a copy.
@@ -168,6 +174,8 @@ private:
     void UseTextPen();
     bool WritesPortableSymbols(const QFont& font) const;
     QPainterPath CutToClips(const QPainterPath& outline, const MeasuredFont& font) const;
+    const std::vector<QRectF>& Bars(const MeasuredFont& font, MeasuredText& measured, std::string_view text);
+    bool FillJoinedBars(std::span<const TextPiece> pieces, const Rect& clip);
 
     QPainter& m_painter;
     QTransform m_base;

@@ -148,12 +148,13 @@ void BarDrawer::MeasureStaffLines() {
         }
     } else if (m_bar.IsKeptTogether() && !m_bar.IsLineEnd()) {
         m_linesEnd = r.right;
-        m_clip.right = StaffLinesClipRight(m_bar, r);
+        // On paper a bar kept together with the next one runs its last staff
+        // glyphs on over the next bar's first columns, as far as its own
+        // width, so that the lines go on unbroken. A screen joins a run's
+        // glyphs into even lines that the next bar's lines meet at its
+        // start: run on under it, they would be smoothed twice there.
+        if (m_surface.IsPrinting()) m_clip.right = r.right + r.Width();
     }
-}
-
-int BarDrawer::StaffLinesClipRight(const CBar& bar, const Rect& r) {
-    return bar.IsKeptTogether() && !bar.IsLineEnd() ? r.right + r.Width() : r.right;
 }
 
 int BarDrawer::PaperMeasures::Scaled(int paper) const {
@@ -353,7 +354,7 @@ void BarDrawer::DrawStaffLines() {
     // The lines across the bar are one run of staff glyphs.
     std::vector<TextPiece> run;
     for (long long x = from; x < end; x += step) run.push_back({{static_cast<int>(x), m_geo.bottomY}, m_staffGlyph});
-    if (!run.empty()) m_surface.TextRun(run, &m_clip);
+    if (!run.empty()) m_surface.JoinedRun(run, m_clip);
 }
 
 void BarDrawer::DrawJoins(const std::string& glyph, bool withLineStart, bool clipped) {

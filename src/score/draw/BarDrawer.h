@@ -31,11 +31,6 @@ public:
     static std::string JoiningGlyph(int type);
     // The vertical offsets (in line gaps) of the key signature's sharps.
     static int SharpOffset(int index);
-    // The columns the bar's staff lines may cover, from the left of its
-    // rectangle r (logical units, as drawn): a bar kept together with the
-    // next one runs its last staff glyphs on over the next bar's first
-    // columns, as far as its own width, so that the lines go on unbroken.
-    static int StaffLinesClipRight(const CBar& bar, const Rect& r);
 
 private:
     void MeasureBarLine();

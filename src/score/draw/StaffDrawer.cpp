@@ -10,7 +10,6 @@
 #include "platform/Text.h"
 #include "platform/Surface.h"
 #include "score/document/CVantraDoc.h"
-#include "score/draw/BarDrawer.h"
 #include "score/draw/StaffSkyline.h"
 #include "score/draw/HtmlHeading.h"
 #include "score/draw/TitleBlock.h"
@@ -212,14 +211,12 @@ Rect StaffDrawer::InkBand(const Rect& box) {
     return band;
 }
 
-// A bar is drawn when its ink may show: the staff lines of a bar kept
-// together with the next run on under that bar's first columns, and a
-// repaint of those columns draws them too. Left out, the lines there would
-// come out lighter than a paint of the whole window draws them, where the
-// two bars' smoothed glyphs lie one over the other.
+// A bar is drawn when its ink may show. On screen a bar's staff lines end
+// at its right edge, where the next bar's begin, whether or not the two are
+// kept together (on paper the glyphs of a bar kept together run on under
+// the next bar's first columns, but paper is drawn whole).
 bool StaffDrawer::IsBarVisible(const CBar& bar) const {
     Rect r = InkBand(bar.m_rect);
-    r.right = BarDrawer::StaffLinesClipRight(bar, r);
     r.OffsetRect(m_x, m_y);
     if (m_staff.IsInPartGroup() && m_staff.m_draw.firstDrawnBar == nullptr) r.left = 0;
     return m_surface.RectVisible(r);

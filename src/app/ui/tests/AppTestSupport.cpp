@@ -427,8 +427,14 @@ void TypeZoom(AppHarness& h, const QString& percent) {
     QComboBox* box = h.App().Frame()->ZoomBox();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->lineEdit(), nullptr);
+    // The splash screen, while it stands, takes the first key to close:
+    // "128" typed then zoomed to 28 %.
+    SplashWnd::HideSplashScreen();
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), percent);
+    // The box may complete the number to an entry of its list ("100%").
+    ASSERT_TRUE(box->lineEdit()->text().startsWith(percent))
+        << "the zoom box shows " << box->lineEdit()->text().toStdString() << " after " << percent.toStdString();
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     Settle();
 }

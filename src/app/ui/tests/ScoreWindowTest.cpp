@@ -573,6 +573,82 @@ TEST(ScoreWindowTest, ARepaintOfPartOfTheWindowGivesThePixelsOfAWholePaint) {
     }
 }
 
+// How far the grey levels of a staff line's rows spread along the line:
+// each row of each line measured over the columns where nothing else
+// crosses it (the rows half a space above and below are paper), across
+// every music staff the window shows; the spread between the tenth and the
+// ninetieth hundredth of a row's levels, at its most, so that the edges of
+// heads, stems and dots that touch a line leave it as it is. Also the
+// columns measured, and how far the ink a column of a line carries (its
+// rows' usual levels summed, in pixels of black) stands off the thickness
+// the staff font gives its lines on paper: 24 of the 1000 units between
+// the bottom and the top line.
+struct LineShade {
+    int spread = 0;
+    int columns = 0;
+    double inkOff = 0.0;
+};
+LineShade ShadeAlongTheLines(const QImage& shown, ScoreViewWidget& view) {
+    LineShade shade;
+    const QRgb paper = qRgb(255, 255, 255);
+    for (const auto& staff : view.View().GetDocument().m_staffs) {
+        if (staff->IsTitleStaff() || staff->m_bars.IsEmpty()) continue;
+        const CBar* first = staff->GetFirstBar();
+        const Rect from = view.View().LogicalToDevice(first->m_rect).Normalized();
+        const Rect to = view.View().LogicalToDevice(staff->GetLastBar()->m_rect).Normalized();
+        const float step = static_cast<float>(staff->m_textHeight) / 20.0f;
+        const int bottom = staff->GetClampedCentreY(first->m_rect, static_cast<int>(step), true);
+        const double pixels = static_cast<double>(from.Height()) / std::abs(first->m_rect.Height());
+        const double thickness = 8.0 * step * pixels * 24.0 / 1000.0;
+        // A one-line drum staff's line stands four steps over the bottom line's place.
+        const bool oneLine = staff->IsDrumStaff() && !staff->HasFiveLineDrumStaff();
+        for (int line = 0; line < (oneLine ? 1 : 5); ++line) {
+            const float at = static_cast<float>(bottom) + static_cast<float>(oneLine ? 4 : 2 * line) * step;
+            const int y = view.View().LogicalToDevice(Point(first->m_rect.left, static_cast<int>(at))).y;
+            if (y - 3 < 0 || y + 3 >= shown.height()) continue;
+            std::vector<int> rows[5];
+            for (int x = std::max(0, from.left); x < std::min(shown.width(), to.right); ++x) {
+                if (shown.pixel(x, y - 3) != paper || shown.pixel(x, y + 3) != paper) continue;
+                ++shade.columns;
+                for (int row = 0; row < 5; ++row) rows[row].push_back(qGray(shown.pixel(x, y - 2 + row)));
+            }
+            double ink = 0.0;
+            for (std::vector<int>& levels : rows) {
+                if (levels.size() < 20) continue;
+                std::sort(levels.begin(), levels.end());
+                shade.spread = std::max(shade.spread, levels[levels.size() * 9 / 10] - levels[levels.size() / 10]);
+                ink += (255 - levels[levels.size() / 2]) / 255.0;
+            }
+            if (rows[0].size() >= 20) shade.inkOff = std::max(shade.inkOff, std::abs(ink - thickness));
+        }
+    }
+    return shade;
+}
+
+// A staff line on screen is one even shade along its whole length, as on
+// paper. The lines are a run of staff glyphs lying partly one over another:
+// drawn glyph by glyph, the smoothed edge pixels where two or three of them
+// overlap were blended that many times, and a line showed a dash pattern of
+// some thirty grey levels.
+TEST(ScoreWindowTest, AStaffLineIsOneShadeAlongItsLength) {
+    AppHarness h;
+    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
+    ASSERT_NE(view, nullptr);
+    MainFrame* window = h.App().Frame();
+    QWidget* keys = view->viewport();
+    view->View().HideEditCaret(true);
+    for (const char* zoom : {"100", "128", "150", "200"}) {
+        SCOPED_TRACE(std::string("zoom ") + zoom);
+        testing::TypeZoom(h, zoom);
+        keys->repaint();
+        Settle();
+        const LineShade shade = ShadeAlongTheLines(OnScreen(*window, *keys, keys->rect()), *view);
+        EXPECT_GE(shade.columns, 400) << "too little of the staff lines shows clear of the notes to tell";
+        EXPECT_LE(shade.spread, 1) << "grey levels along a staff line";
+        EXPECT_LT(shade.inkOff, 0.05) << "pixels of ink a line's column carries more or less than on paper";
+    }
+}
+
 // The caret stands in its staff: over its lines and the music a step or
 // two above and below them, never running down to the staff under it.
 TEST(ScoreWindowTest, TheCaretStaysWithinItsStaff) {

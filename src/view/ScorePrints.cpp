@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -121,54 +122,48 @@ ScorePrints::Print ScorePrints::Take(const CVantraDoc& doc, CEditBlock::ScoreSet
     Print print;
     print.head = doc.SaveNativeHeadBytes();
     print.settings = std::move(settings);
-    bool sameOrder = !whole && m_order.size() == doc.m_staffs.GetCount();
-    if (sameOrder) {
-        size_t i = 0;
-        for (const auto& staff : doc.m_staffs) {
-            if (m_order[i++] != staff.get()) {
-                sameOrder = false;
-                break;
-            }
-        }
+    // The staffs stand in the order of the last print when there are as
+    // many and each the reach names stands where it stood: the list itself
+    // is not walked.
+    const std::optional<std::vector<size_t>> places =
+        whole ? std::nullopt : m_kept.PlacesOf(doc.m_staffs, changes.staffs);
+    if (places && LayoutReach::Checked() && !m_kept.Same(doc.m_staffs)) {
+        LayoutReach::Mismatch("the staffs moved in the list without the reach naming one moved");
     }
-    if (sameOrder) {
-        // The staffs stand as they stood: the runs of the staffs reached
-        // are copied with those staffs' parts taken anew.
+    if (places) {
+        // The runs of the staffs reached are copied with those staffs'
+        // parts taken anew.
         std::vector<std::shared_ptr<Run>> copied(m_runs.size());
-        for (const CStaff* staff : changes.staffs) {
-            const auto found = m_index.find(staff);
-            if (found == m_index.end()) continue;
-            const size_t r = found->second / kRun;
+        for (size_t i = 0; i < places->size(); ++i) {
+            const size_t at = (*places)[i];
+            const size_t r = at / kRun;
             if (copied[r] == nullptr) copied[r] = std::make_shared<Run>(*m_runs[r]);
-            (*copied[r])[found->second % kRun] = PrintStaff(doc, *staff);
+            (*copied[r])[at % kRun] = PrintStaff(doc, *changes.staffs[i]);
         }
         for (size_t r = 0; r < copied.size(); ++r) {
             if (copied[r] != nullptr) m_runs[r] = std::move(copied[r]);
         }
     } else {
-        // Staffs came or went: each part kept is looked up by its staff.
+        // Staffs came, went or moved: each part kept is looked up by its
+        // staff.
         const std::unordered_set<const CStaff*> reached(changes.staffs.begin(), changes.staffs.end());
         std::vector<StaffPart> parts;
         parts.reserve(doc.m_staffs.GetCount());
         std::vector<const CStaff*> order;
         order.reserve(doc.m_staffs.GetCount());
-        std::unordered_map<const CStaff*, size_t> index;
-        index.reserve(doc.m_staffs.GetCount());
         for (const auto& staff : doc.m_staffs) {
             StaffPart part;
             if (!whole && reached.count(staff.get()) == 0) {
-                if (const auto found = m_index.find(staff.get()); found != m_index.end()) {
+                if (const auto found = m_kept.index.find(staff.get()); found != m_kept.index.end()) {
                     const StaffPart& kept = (*m_runs[found->second / kRun])[found->second % kRun];
                     if (StillFits(*staff, *kept)) part = kept;
                 }
             }
             if (part == nullptr) part = PrintStaff(doc, *staff);
-            index.emplace(staff.get(), order.size());
             order.push_back(staff.get());
             parts.push_back(std::move(part));
         }
-        m_order = std::move(order);
-        m_index = std::move(index);
+        m_kept.Keep(std::move(order));
         m_runs = InRuns(std::move(parts));
     }
     print.runs = m_runs;

@@ -8,6 +8,7 @@
 
 #include "platform/Point.h"
 #include "score/model/CEditBlock.h"
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 
@@ -78,8 +79,7 @@ private:
     Point m_origin;
     // The staffs of the last print in score order, where each stands in
     // it, and its runs of parts.
-    std::vector<const CStaff*> m_order;  // compared, never read
-    std::unordered_map<const CStaff*, size_t> m_index;
+    KeptOrder m_kept;
     std::vector<std::shared_ptr<const Run>> m_runs;
 };
 

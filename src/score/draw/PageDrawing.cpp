@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,20 +57,74 @@ std::vector<int> PageDrawing::StaffPages() const {
         if (laidOut) return pages;
     }
     const float zoom = m_doc.m_scaleY > 0.0f ? m_doc.m_scaleY : 1.0f;
-    std::vector<const CStaff*> staffs;
-    for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
-        const CStaff* staff = m_doc.m_staffs.GetNext(pos);
-        if (staff != nullptr) staffs.push_back(staff);
-    }
     const PageSettings& page = m_doc.m_pageSettings;
     const int available = page.paperSize.cy - page.margins.top - page.margins.bottom - m_doc.m_headerHeight -
                           m_doc.m_footerHeight;
     PagePlan planned;
-    const PagePlan& plan = m_plans != nullptr ? m_plans->Plan(PageStaff::Of(staffs, zoom), available)
-                                              : (planned = PageBreaks::Plan(PageStaff::Of(staffs, zoom), available));
+    const PagePlan* plan = m_plans != nullptr ? ReachedPlan(zoom, available) : nullptr;
+    if (plan == nullptr) {
+        std::vector<const CStaff*> staffs;
+        for (auto pos = m_doc.m_staffs.GetHeadPosition(); pos;) {
+            const CStaff* staff = m_doc.m_staffs.GetNext(pos);
+            if (staff != nullptr) staffs.push_back(staff);
+        }
+        if (m_plans != nullptr) {
+            plan = &m_plans->Plan(PageStaff::Of(staffs, zoom), available);
+            KeepPlanSource(std::move(staffs), zoom);
+        } else {
+            plan = &(planned = PageBreaks::Plan(PageStaff::Of(staffs, zoom), available));
+        }
+    }
     pages.clear();
-    for (const int index : plan.page) pages.push_back(index + 1);
+    pages.reserve(plan->page.size());
+    for (const int index : plan->page) pages.push_back(index + 1);
     return pages;
+}
+
+// What the plan's items were made of, for the next drawing: a list with
+// empty entries is not kept (its staffs cannot be told from the count).
+void PageDrawing::KeepPlanSource(std::vector<const CStaff*> staffs, float zoom) const {
+    PagePlanCache::Source& source = m_plans->source;
+    source.readAt = staffs.size() == m_doc.m_staffs.GetCount() ? m_doc.m_layoutReach.Generation() : 0;
+    source.zoom = zoom;
+    source.order.Keep(std::move(staffs));
+}
+
+// The kept plan with the items of the staffs the score's reach names since
+// it was made taken anew (and of the staff under each, which takes from
+// the staff above it whether it stands under a heading); null when the
+// plan must be made from every staff: nothing kept, another zoom, a change
+// the reach cannot name, or staffs put in, taken out or moved. The tests'
+// check makes the plan from every staff as well and reports any other
+// page.
+const PagePlan* PageDrawing::ReachedPlan(float zoom, int available) const {
+    PagePlanCache::Source& source = m_plans->source;
+    if (!m_plans->Planned() || source.readAt == 0 || source.zoom != zoom) return nullptr;
+    const LayoutReach::Changes reached = m_doc.m_layoutReach.Since(source.readAt, m_doc.ChangeCount());
+    if (reached.whole) return nullptr;
+    const std::optional<std::vector<size_t>> places = source.order.PlacesOf(m_doc.m_staffs, reached.staffs);
+    if (!places) return nullptr;
+    const std::vector<const CStaff*>& staffs = source.order.staffs;
+    std::vector<std::pair<size_t, PageStaff>> changed;
+    changed.reserve(2 * places->size());
+    const auto remake = [&](size_t i) {
+        const bool underHeading = i > 0 && staffs[i - 1]->IsTitleStaff();
+        changed.emplace_back(i, PageStaff::OfOne(*staffs[i], underHeading, zoom));
+    };
+    for (const size_t i : *places) {
+        remake(i);
+        if (i + 1 < staffs.size()) remake(i + 1);
+    }
+    const PagePlan& plan = m_plans->PlanChanged(changed, available);
+    source.readAt = m_doc.m_layoutReach.Generation();
+    if (LayoutReach::Checked()) {
+        if (!source.order.Same(m_doc.m_staffs)) {
+            LayoutReach::Mismatch("the staffs moved in the list without the reach naming one moved");
+        } else if (PageBreaks::Plan(PageStaff::Of(staffs, zoom), available).page != plan.page) {
+            LayoutReach::Mismatch("the pages made anew from the staffs reached differ from those of every staff");
+        }
+    }
+    return &plan;
 }
 
 Rect PageDrawing::FirstPageFrame() const {

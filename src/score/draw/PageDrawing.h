@@ -15,6 +15,7 @@ namespace vantra {
 
 class CStaff;
 class CVantraDoc;
+struct PagePlan;
 class PagePlanCache;
 class Surface;
 
@@ -82,6 +83,8 @@ public:
 private:
     // The page (from 1) of each staff, in the list's order.
     std::vector<int> StaffPages() const;
+    const PagePlan* ReachedPlan(float zoom, int available) const;
+    void KeepPlanSource(std::vector<const CStaff*> staffs, float zoom) const;
     void PrepareStaff(CStaff& staff, int& staffCount, const CStaff* previous);
     void SetUpCarries(CStaff& staff);
     void RememberPart(CStaff& staff);

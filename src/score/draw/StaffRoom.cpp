@@ -11,6 +11,7 @@
 #include "score/model/CBar.h"
 #include "score/model/CNote.h"
 #include "score/model/CStaff.h"
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 
@@ -56,24 +57,74 @@ int StaffRoom::Needed(CVantraDoc& doc, const CStaff& above, const CStaff& staff,
     return room;
 }
 
+namespace {
+
+// The staff before pos in the list (null entries passed over), or null.
+const CStaff* StaffBefore(const CStaffList& staffs, CStaffList::Position pos) {
+    staffs.GetPrev(pos);
+    while (pos) {
+        if (const CStaff* staff = staffs.GetPrev(pos)) return staff;
+    }
+    return nullptr;
+}
+
+// The room a staff needs under the staff above it (null for none).
+int RoomUnder(CVantraDoc& doc, const CStaff& staff, const CStaff* above, Surface& paper) {
+    return IsMusic(&staff) && above != nullptr ? StaffRoom::Needed(doc, *above, staff, paper) : 0;
+}
+
+// Sets a staff's room; whether it changed.
+bool FitOne(CVantraDoc& doc, CStaff& staff, const CStaff* above, Surface& paper) {
+    const int room = RoomUnder(doc, staff, above, paper);
+    if (room == staff.m_roomAbove) return false;
+    staff.m_roomAbove = room;
+    return true;
+}
+
+}  // namespace
+
 bool StaffRoom::Fit(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited) {
-    const auto isEdited = [edited](const CStaff* staff) {
-        return edited == nullptr || std::find(edited->begin(), edited->end(), staff) != edited->end();
-    };
     bool changed = false;
-    const CStaff* above = nullptr;
-    for (auto& staff : doc.m_staffs) {
-        if (staff == nullptr) continue;
-        if (!isEdited(staff.get()) && !isEdited(above)) {
+    if (edited == nullptr) {
+        const CStaff* above = nullptr;
+        for (auto& staff : doc.m_staffs) {
+            if (staff == nullptr) continue;
+            changed = FitOne(doc, *staff, above, paper) || changed;
             above = staff.get();
-            continue;
         }
-        const int room = IsMusic(staff.get()) && above != nullptr ? Needed(doc, *above, *staff, paper) : 0;
-        if (room != staff->m_roomAbove) {
-            staff->m_roomAbove = room;
-            changed = true;
+        return changed;
+    }
+    // Each edited staff and the staff under it, found from the edited
+    // staffs rather than by a walk down the score; each once.
+    std::vector<CStaff*> fitted;
+    const auto fit = [&](CStaff* staff, const CStaff* above) {
+        if (staff == nullptr || std::find(fitted.begin(), fitted.end(), staff) != fitted.end()) return;
+        fitted.push_back(staff);
+        changed = FitOne(doc, *staff, above, paper) || changed;
+    };
+    for (const CStaff* staff : *edited) {
+        auto pos = staff != nullptr ? doc.m_staffs.Find(staff) : CStaffList::Position();
+        if (!pos) continue;
+        CStaff* own = doc.m_staffs.GetAt(pos);
+        fit(own, StaffBefore(doc.m_staffs, pos));
+        for (doc.m_staffs.GetNext(pos); pos;) {
+            if (CStaff* under = doc.m_staffs.GetNext(pos)) {
+                fit(under, own);
+                break;
+            }
         }
-        above = staff.get();
+    }
+    if (LayoutReach::Checked()) {
+        // Every other staff keeps the room a fit of the whole score gives it.
+        const CStaff* above = nullptr;
+        for (auto& staff : doc.m_staffs) {
+            if (staff == nullptr) continue;
+            if (RoomUnder(doc, *staff, above, paper) != staff->m_roomAbove) {
+                LayoutReach::Mismatch("a staff the edit did not reach needs other room above it than it keeps");
+                break;
+            }
+            above = staff.get();
+        }
     }
     return changed;
 }

@@ -25,8 +25,10 @@ public:
     // measuring surface.
     // With edited given, only the staffs an edit changed are measured again:
     // each of them and the staff under each (whose room hangs on what the
-    // edited staff draws under itself); the others keep their room, which
-    // nothing they are measured by has changed.
+    // edited staff draws under itself), found from the edited staffs, not
+    // by a walk down the score; the others keep their room, which nothing
+    // they are measured by has changed (the tests' check measures them all
+    // and reports one that needs other room).
     static bool Fit(CVantraDoc& doc, Surface& paper, const std::vector<const CStaff*>* edited = nullptr);
     // The room one staff needs under the staff above it (0.1 mm on paper).
     static int Needed(CVantraDoc& doc, const CStaff& above, const CStaff& staff, Surface& paper);

@@ -23,32 +23,36 @@ int PageStaff::ToZoom(int length, float zoom) {
     return static_cast<int>(std::lround(static_cast<float>(length) * (zoom > 0.0f ? zoom : 1.0f)));
 }
 
+PageStaff PageStaff::OfOne(const CStaff& staff, bool underHeading, float zoom) {
+    PageStaff item;
+    // A staff is as high as its line space (a title or text staff that
+    // has none as its texts need), taken back to the paper's scale
+    // rounded: a screen zoom and back may leave it a hair short.
+    const float height =
+        staff.m_lineSpace > 0.0f ? staff.m_lineSpace : static_cast<float>(staff.m_rect.top - staff.m_rect.bottom);
+    item.height = ToPaper(height, zoom);
+    item.tightest = item.height;
+    item.music = !staff.IsTitleStaff() && !staff.m_bars.IsEmpty();
+    if (item.music && !underHeading) {
+        const int least = std::max(PageBreaks::kTightestLineSpace, ToPaper(staff.m_minSpaceAbove, zoom));
+        item.tightest = std::min(item.height, least);
+    }
+    // The room kept above a staff for its ending brackets is never closed up.
+    item.height += staff.m_roomAbove;
+    item.tightest += staff.m_roomAbove;
+    item.pageBreak = staff.HasPageBreak();
+    item.keepWithNext = staff.IsTitleStaff() || staff.IsContinuedByNext();
+    item.opensTune = staff.IsTitleStaff() && !staff.m_titleText.empty();
+    return item;
+}
+
 std::vector<PageStaff> PageStaff::Of(const std::vector<const CStaff*>& staffs, float zoom) {
     std::vector<PageStaff> items;
     items.reserve(staffs.size());
     bool underHeading = false;
     for (const CStaff* staff : staffs) {
-        PageStaff item;
-        // A staff is as high as its line space (a title or text staff that
-        // has none as its texts need), taken back to the paper's scale
-        // rounded: a screen zoom and back may leave it a hair short.
-        const float height = staff->m_lineSpace > 0.0f ? staff->m_lineSpace
-                                                        : static_cast<float>(staff->m_rect.top - staff->m_rect.bottom);
-        item.height = ToPaper(height, zoom);
-        item.tightest = item.height;
-        item.music = !staff->IsTitleStaff() && !staff->m_bars.IsEmpty();
-        if (item.music && !underHeading) {
-            const int least = std::max(PageBreaks::kTightestLineSpace, ToPaper(staff->m_minSpaceAbove, zoom));
-            item.tightest = std::min(item.height, least);
-        }
-        // The room kept above a staff for its ending brackets is never closed up.
-        item.height += staff->m_roomAbove;
-        item.tightest += staff->m_roomAbove;
-        item.pageBreak = staff->HasPageBreak();
-        item.keepWithNext = staff->IsTitleStaff() || staff->IsContinuedByNext();
-        item.opensTune = staff->IsTitleStaff() && !staff->m_titleText.empty();
+        items.push_back(OfOne(*staff, underHeading, zoom));
         underHeading = staff->IsTitleStaff();
-        items.push_back(item);
     }
     return items;
 }
@@ -197,6 +201,21 @@ const PagePlan& PagePlanCache::Plan(std::vector<PageStaff> staffs, int available
     if (!m_planned || available != m_available || staffs != m_staffs) {
         m_plan = PageBreaks::Plan(staffs, available);
         m_staffs = std::move(staffs);
+        m_available = available;
+        m_planned = true;
+    }
+    return m_plan;
+}
+
+const PagePlan& PagePlanCache::PlanChanged(const std::vector<std::pair<size_t, PageStaff>>& changed, int available) {
+    bool same = m_planned && available == m_available;
+    for (const auto& [at, staff] : changed) {
+        if (m_staffs[at] == staff) continue;
+        m_staffs[at] = staff;
+        same = false;
+    }
+    if (!same) {
+        m_plan = PageBreaks::Plan(m_staffs, available);
         m_available = available;
         m_planned = true;
     }

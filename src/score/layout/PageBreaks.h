@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "score/model/LayoutReach.h"
 
 namespace vantra {
 
@@ -24,6 +29,8 @@ struct PageStaff {
     // whose notes would come nearer to it; titles and texts keep their
     // heights.
     static std::vector<PageStaff> Of(const std::vector<const CStaff*>& staffs, float zoom);
+    // One staff of them; underHeading: the staff above it is a title or text.
+    static PageStaff OfOne(const CStaff& staff, bool underHeading, float zoom);
     // A length of the paper's scale at zoom, and back.
     static int ToPaper(float length, float zoom);
     static int ToZoom(int length, float zoom);
@@ -66,6 +73,22 @@ public:
 class PagePlanCache {
 public:
     const PagePlan& Plan(std::vector<PageStaff> staffs, int available);
+    // The plan of the staffs last asked for with those at the places given
+    // made anew (the others as they were): planned again only when one of
+    // them comes out otherwise. Only after a plan.
+    const PagePlan& PlanChanged(const std::vector<std::pair<size_t, PageStaff>>& changed, int available);
+    bool Planned() const { return m_planned; }
+
+    // What the screen drawing took the staffs from, kept with the plan: the
+    // staffs in order, where each stands, the zoom and the score's reach
+    // read, so that a drawing after an edit makes anew only the items of
+    // the staffs the edit reached.
+    struct Source {
+        KeptOrder order;
+        float zoom = 0.0f;
+        uint64_t readAt = 0;  // 0: nothing kept
+    };
+    Source source;
 
 private:
     std::vector<PageStaff> m_staffs;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
+
+#include "score/model/CStaff.h"
 
 namespace vantra {
 
@@ -58,6 +61,46 @@ LayoutReach::Changes LayoutReach::Since(uint64_t since, uint64_t changeCount) co
         if (it->staff != nullptr && seen.insert(it->staff).second) changes.staffs.push_back(it->staff);
     }
     return changes;
+}
+
+void KeptOrder::Keep(std::vector<const CStaff*> order) {
+    index.clear();
+    index.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) index.emplace(order[i], i);
+    staffs = std::move(order);
+}
+
+std::optional<std::vector<size_t>> KeptOrder::PlacesOf(const ObjectList<CStaff>& list,
+                                                       const std::vector<const CStaff*>& named) const {
+    if (list.GetCount() != staffs.size()) return std::nullopt;
+    std::vector<size_t> places;
+    places.reserve(named.size());
+    for (const CStaff* staff : named) {
+        const auto found = index.find(staff);
+        if (found == index.end()) return std::nullopt;
+        const size_t at = found->second;
+        auto pos = list.Find(staff);
+        if (!pos) return std::nullopt;
+        auto before = pos;
+        list.GetPrev(before);
+        list.GetNext(pos);
+        const CStaff* above = list.GetAt(before);
+        const CStaff* below = list.GetAt(pos);
+        if (above != (at > 0 ? staffs[at - 1] : nullptr) || below != (at + 1 < staffs.size() ? staffs[at + 1] : nullptr)) {
+            return std::nullopt;
+        }
+        places.push_back(at);
+    }
+    return places;
+}
+
+bool KeptOrder::Same(const ObjectList<CStaff>& list) const {
+    if (list.GetCount() != staffs.size()) return false;
+    size_t i = 0;
+    for (const auto& staff : list) {
+        if (staffs[i++] != staff.get()) return false;
+    }
+    return true;
 }
 
 bool& LayoutReach::Checked() {

@@ -2,11 +2,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
+
+#include "score/model/ObjectList.h"
 
 namespace vantra {
 
 class CStaff;
+
+// The staffs of a score in the order a reader of the reach kept them, and
+// where each stands in it.
+struct KeptOrder {
+    std::vector<const CStaff*> staffs;  // compared, read only while in the score
+    std::unordered_map<const CStaff*, size_t> index;
+
+    void Keep(std::vector<const CStaff*> order);
+    // The places of the staffs named when the list still holds as many
+    // staffs and each named stands at its place, between the staffs it
+    // stood between: an edit that puts a staff in, takes one out or moves
+    // one names it, so the staffs it does not name stand where they stood.
+    // None when a staff named is not at its place (or not kept at all).
+    std::optional<std::vector<size_t>> PlacesOf(const ObjectList<CStaff>& list,
+                                                const std::vector<const CStaff*>& named) const;
+    // Whether the list is the kept order, staff for staff: the tests' check.
+    bool Same(const ObjectList<CStaff>& list) const;
+};
 
 // What the edits of a score reached: the staffs whose places, heights or
 // what the bar numbering reads may have changed, in the order reported,

@@ -12,11 +12,13 @@
 #include "score/draw/PageDrawing.h"
 #include "score/layout/PageBreaks.h"
 #include "score/model/LayoutReach.h"
+#include "view/tests/ReachMismatches.h"
 #include "view/tests/ViewTestScore.h"
 
 namespace vantra {
 namespace {
 
+using testing::ReachMismatches;
 using testing::ViewTestScore;
 
 constexpr int kLines = 40;
@@ -41,10 +43,7 @@ std::vector<Marks> MarksOf(const CVantraDoc& doc) {
 // The check's own setting and handler, put back after each test.
 class ScreenWalkTest : public ::testing::Test {
 protected:
-    ScreenWalkTest() : m_checked(LayoutReach::Checked()) {
-        LayoutReach::Checked() = false;
-        LayoutReach::SetMismatchHandler([](const char* what) { s_mismatches.push_back(what); });
-        s_mismatches.clear();
+    ScreenWalkTest() {
         score.AddTitleStaff("Lord Alexander Kennedy");
         score.AddMusicStaffs(kLines);
         score.doc.m_scaleWord = ScaleWord::kPageView | 100;
@@ -52,11 +51,6 @@ protected:
         // Every staff laid out and marked once, as the first paint does.
         WholeWalk();
     }
-    ~ScreenWalkTest() override {
-        LayoutReach::Checked() = m_checked;
-        LayoutReach::SetMismatchHandler(nullptr);
-    }
-
     // A window's drawing of the first line alone, as a key's paint draws it.
     void DrawFirstLine() {
         RecordingSurface screen(score.view->Port().Mapping());
@@ -81,8 +75,8 @@ protected:
         if (reported) score.doc.m_layoutReach.Report(staff, score.doc.ChangeCount());
     }
 
-    static inline std::vector<std::string> s_mismatches;
-    bool m_checked;
+    ReachMismatches checked{false};
+    std::vector<std::string>& mismatches = ReachMismatches::Reports();
     ViewTestScore score;
     PagePlanCache plans;
     ScreenWalk walk;
@@ -134,11 +128,11 @@ TEST_F(ScreenWalkTest, AnEditSendsTheWalkOnAsFarAsItChangedTheStaffs) {
 TEST_F(ScreenWalkTest, TheCheckFindsAStaffBelowTheStopThatTheWalkWouldHaveLeftWrong) {
     LayoutReach::Checked() = true;
     DrawFirstLine();
-    EXPECT_TRUE(s_mismatches.empty());
+    EXPECT_TRUE(mismatches.empty());
     score.Staff(kLines - 1)->InvalidateLayout();
     DrawFirstLine();
-    ASSERT_FALSE(s_mismatches.empty());
-    EXPECT_NE(s_mismatches.front().find("after it could stop"), std::string::npos) << s_mismatches.front();
+    ASSERT_FALSE(mismatches.empty());
+    EXPECT_NE(mismatches.front().find("after it could stop"), std::string::npos) << mismatches.front();
 }
 
 // A heading between two lines is a short staff: its own ink band lies past
@@ -146,11 +140,8 @@ TEST_F(ScreenWalkTest, TheCheckFindsAStaffBelowTheStopThatTheWalkWouldHaveLeftWr
 // the heading is as high as a line, and its ink may reach up past the
 // heading into the window. The walk goes on to that line.
 TEST(ScreenWalkHeading, TheWalkGoesOnToALineWhoseInkReachesUpPastAShortHeadingIntoTheWindow) {
-    const bool checked = LayoutReach::Checked();
-    static std::vector<std::string> mismatches;
-    mismatches.clear();
-    LayoutReach::Checked() = true;
-    LayoutReach::SetMismatchHandler([](const char* what) { mismatches.push_back(what); });
+    const ReachMismatches checked(true);
+    const std::vector<std::string>& mismatches = ReachMismatches::Reports();
     ViewTestScore score;
     score.AddTitleStaff("The Rowan Tree");
     score.AddMusicStaff();
@@ -169,8 +160,6 @@ TEST(ScreenWalkHeading, TheWalkGoesOnToALineWhoseInkReachesUpPastAShortHeadingIn
         PageDrawing(score.doc, &plans, &walk).DrawPages(screen);
     }
     EXPECT_TRUE(mismatches.empty()) << mismatches.front();
-    LayoutReach::Checked() = checked;
-    LayoutReach::SetMismatchHandler(nullptr);
 }
 
 }  // namespace

@@ -525,6 +525,53 @@ TEST_F(DrumLineEditing, DeletingTheDrumBarARollTiesIntoTakesTheTie) {
     }
 }
 
+// Bars of a band line's pipes deleted (Ctrl+click, Shift+click, Delete) go
+// with the drum bars under them, taps and all, as a bar put in there puts
+// one under it: the drums keep one bar under each pipe bar and the bars
+// left keep their taps. One Ctrl+Z gives back the saved bytes of before,
+// Ctrl+Y those of after. (The drum bars stayed, and the drum line ran on
+// past the pipes' last bar line.)
+TEST_F(DrumLineEditing, DeletingPipeBarsTakesTheDrumBarsUnderThem) {
+    testing::TypeKeys(keys, "R  R L R L  R L R L  R L R L  R L B L");
+    ASSERT_EQ(NotesPerBar(*staffs[1]), (std::vector<size_t>{1, 4, 4}));
+    ASSERT_EQ(NotesPerBar(*staffs[3]), (std::vector<size_t>{4, 4}));
+    struct Case {
+        const char* name;
+        size_t pipes;  // the pipe staff; its drums under it
+        int first, last;
+    };
+    const Case cases[] = {
+        {"a bar in the middle of the first line", 0, 1, 1},
+        {"the last two bars of the first line", 0, 1, 2},
+        {"the opening bar of the second line", 2, 0, 0},
+    };
+    const auto saved = [&] { return Doc().SaveNativeBytes(SaveType::Current); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CStaff& pipes = *staffs[c.pipes];
+        const CStaff& drums = *staffs[c.pipes + 1];
+        const std::string before = saved();
+        const std::vector<int> otherPipes = Pitches(*staffs[2 - c.pipes]);
+        std::vector<size_t> kept = NotesPerBar(drums);
+        kept.erase(kept.begin() + c.first, kept.begin() + c.last + 1);
+        const size_t bars = pipes.m_bars.GetCount();
+        ClickBar(pipes.GetBarAt(c.first), Qt::ControlModifier);
+        if (c.last != c.first) ClickBar(pipes.GetBarAt(c.last), Qt::ShiftModifier);
+        ASSERT_EQ(view->View().Selection().count, c.last - c.first + 1);
+        Key(keys, Qt::Key_Delete);
+        EXPECT_EQ(pipes.m_bars.GetCount(), bars - static_cast<size_t>(c.last - c.first + 1));
+        EXPECT_EQ(NotesPerBar(drums), kept) << "a drum bar under each pipe bar, the others' taps kept";
+        EXPECT_EQ(Pitches(*staffs[2 - c.pipes]), otherPipes) << "the other line is left alone";
+        const std::string after = saved();
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(saved() == before) << "one Ctrl+Z: " << testing::SavedBytesDifference(before, saved());
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(saved() == after) << "Ctrl+Y: " << testing::SavedBytesDifference(after, saved());
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(saved() == before) << "Ctrl+Z again: " << testing::SavedBytesDifference(before, saved());
+    }
+}
+
 // One drum bar copied (its last tap rolled into the next bar) and pasted
 // over two selected drum bars of the next line: the first takes the copied
 // taps, the second is emptied as the selection is replaced, and the pasted

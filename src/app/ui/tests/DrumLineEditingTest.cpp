@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <filesystem>
@@ -480,6 +481,48 @@ TEST_F(DrumLineEditing, ADotThatNoLongerFitsTheBarSaysItOverfillsIt) {
         }
         Type({{Qt::Key_Home}, {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Delete}});
         ASSERT_EQ(NotesPerBar(drums), (std::vector<size_t>{0, 0, 0}));
+    }
+}
+
+// A drum bar under the pipes' quaver pickup is full with one quaver tap: a
+// dot on it overfills the bar, and the window draws the overfilled tap in
+// red as it draws an overfilled pipe note, not only the status bar saying
+// so (the drawing counted the bar full at its own 2/4 and left the tap
+// black). A plain quaver that fills it is drawn as it is.
+TEST_F(DrumLineEditing, ATapOverfillingTheBarUnderAPickupIsDrawnRed) {
+    struct Case {
+        const char* name;
+        std::vector<Press> keys;
+        bool red;
+    };
+    const std::vector<Case> cases = {
+        {"a quaver filling the pickup's bar", {{Qt::Key_R}}, false},
+        {"a dotted quaver overfilling it", {{Qt::Key_R}, {Qt::Key_Period}}, true},
+    };
+    const CBar& pickup = *staffs[1]->m_bars.GetHead();
+    const auto redPixels = [&] {
+        view->viewport()->repaint();
+        Settle();
+        const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const Rect box = view->View().LogicalToDevice(pickup.m_rect).Normalized();
+        const double ratio = shown.width() / static_cast<double>(view->viewport()->width());
+        int red = 0;
+        for (int y = static_cast<int>(box.top * ratio); y < static_cast<int>(box.bottom * ratio); ++y) {
+            for (int x = static_cast<int>(box.left * ratio); x < static_cast<int>(box.right * ratio); ++x) {
+                if (shown.valid(x, y) && shown.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+            }
+        }
+        return red;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(redPixels(), 0);
+        Type(c.keys);
+        ASSERT_EQ(pickup.m_notes.GetCount(), 1u);
+        EXPECT_EQ(StatusSays().startsWith("The note no longer fits"), c.red) << StatusSays().toStdString();
+        EXPECT_EQ(redPixels() > 0, c.red);
+        for (size_t i = 0; i < c.keys.size(); ++i) Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(pickup.m_notes.IsEmpty());
     }
 }
 

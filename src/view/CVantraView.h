@@ -915,6 +915,7 @@ private:
     void OnDelete(int flags);
     void DeleteSelection();
     void DeleteBarsWithPart(const ViewSelection& selection);
+    void DeleteBarsUnder(const std::vector<CStaff*>& run, const CStaff& lead, int index, int count);
     void EmptyBars(CBar* first, int count);
     // The notes of each bar go out as a deletion of notes, one step a bar
     // joined to the one before: the steps keep the very notes, and Undo puts

@@ -161,22 +161,7 @@ std::string CVantraView::RollInText(const CBar& bar) const {
 // under the pipes) is full when it holds what its partner holds: under a
 // pickup, or a bar the tune's lines split, the taps go on to the next bar
 // once they last as long as the pipe notes there.
-int CVantraView::FullAt(const CBar& bar) const {
-    const CStaff* staff = bar.GetStaff();
-    const CStaff* above = staff != nullptr ? NeighbourStaff(staff, false) : nullptr;
-    if (above == nullptr || !AlignedStaffs::Follows(*staff, above)) return bar.m_capacity;
-    auto mine = staff->m_bars.GetHeadPosition();
-    auto theirs = above->m_bars.GetHeadPosition();
-    while (mine && theirs) {
-        const CBar* own = staff->m_bars.GetNext(mine);
-        const CBar* partner = above->m_bars.GetNext(theirs);
-        if (own != &bar) continue;
-        const bool shorter = partner->m_capacity == bar.m_capacity && partner->m_filledTicks > 0 &&
-                             partner->m_filledTicks < partner->m_capacity;
-        return shorter ? partner->m_filledTicks : bar.m_capacity;
-    }
-    return bar.m_capacity;
-}
+int CVantraView::FullAt(const CBar& bar) const { return AlignedStaffs::FullTicks(*m_doc, bar); }
 
 // A free staff's first bar with notes (a pickup) and a bar that ends a part
 // or a repeat (the rest of the pickup's bar) are short by design; under a

@@ -136,6 +136,14 @@ void AddNoteRanges(std::vector<std::pair<int, int>>& ranges) {
     ranges.emplace_back(kRest, kAltD);
 }
 
+// Whether the staffs of a run (a band line: the drums under the pipes) hold
+// as many bars each, so that their bars stand one for one in columns.
+bool TakesBarsOneForOne(const std::vector<CStaff*>& run) {
+    return run.size() > 1 && std::all_of(run.begin(), run.end(), [&](const CStaff* staff) {
+               return staff->m_bars.GetCount() == run.front()->m_bars.GetCount();
+           });
+}
+
 }  // namespace
 
 // Only the ids that carry something out: an id between two commands (a key
@@ -1091,6 +1099,16 @@ void CVantraView::DeleteSelection() {
         EmptyBars(firstBar, selection.count);
         return;
     }
+    // Bars of a band line's pipes go with the drum bars under them, as a
+    // bar put in there puts one under it: the line keeps its columns.
+    CStaff* lead = firstBar != nullptr ? firstBar->GetStaff() : nullptr;
+    const std::vector<CStaff*> run = lead != nullptr ? AlignedRunOf(*lead) : std::vector<CStaff*>();
+    const bool band = m_pPanelEditBlock == nullptr && TakesBarsOneForOne(run) && run.front() == lead;
+    const int barIndex = band ? lead->GetBarIndex(firstBar) : -1;
+    const size_t barsBefore = band ? lead->m_bars.GetCount() : 0;
+    // The line breaks once the staffs under it have lost their bars too.
+    std::optional<LineBreakHold> hold;
+    if (band) hold.emplace(*this);
     CNote* firstNote = dynamic_cast<CNote*>(selection.first);
     CBar* noteBar = firstNote != nullptr ? firstNote->GetBar() : nullptr;
     const bool closed = noteBar != nullptr && EndingClosesInItsBar(*noteBar);
@@ -1124,9 +1142,35 @@ void CVantraView::DeleteSelection() {
         OnUpdate(0);
     }
     FinishEdit(block, opened, true);
+    if (band && barIndex >= 0 && lead->m_bars.GetCount() < barsBefore) {
+        DeleteBarsUnder(run, *lead, barIndex, static_cast<int>(barsBefore - lead->m_bars.GetCount()));
+    }
     if (opening != 0) KeepEndingOpened(*noteBar, opening);
     if (closed) KeepEndingClosed(*noteBar);
     ResetEntryState();
+}
+
+// The bars at the index of every other staff of a band line, count of
+// them, each staff's in a step joined to the deletion of the lead's bars:
+// one Undo puts the whole columns back. The caret stays where the lead's
+// deletion left it.
+void CVantraView::DeleteBarsUnder(const std::vector<CStaff*>& run, const CStaff& lead, int index, int count) {
+    CStaff* caretStaff = m_pCurStaff;
+    CBar* caretBar = m_pCurBar;
+    for (CStaff* other : run) {
+        if (other == &lead) continue;
+        CBar* first = other->GetBarAt(index);
+        if (first == nullptr) continue;
+        bool opened = false;
+        CEditBlock* block = EditBlock(UndoActions::kDeleteBar, nullptr, opened);
+        if (opened) block->m_bJoinsPrevious = true;
+        m_pCurStaff = other;
+        DeleteItems(kKindBars, first, first->m_rect, count, block, false);
+        FinishEdit(block, opened, true);
+    }
+    m_pCurStaff = caretStaff;
+    m_pCurBar = caretBar;
+    m_pCurNote = nullptr;
 }
 
 // A further part of a group keeps its bars one for one with the bars of
@@ -1319,14 +1363,6 @@ void CVantraView::SayAboveBandLine(bool title) {
 }
 
 namespace {
-
-// Whether the staffs of a run (a band line: the drums under the pipes) hold
-// as many bars each, so that their bars stand one for one in columns.
-bool TakesBarsOneForOne(const std::vector<CStaff*>& run) {
-    return run.size() > 1 && std::all_of(run.begin(), run.end(), [&](const CStaff* staff) {
-               return staff->m_bars.GetCount() == run.front()->m_bars.GetCount();
-           });
-}
 
 // A copy of what the staff's opening bar shows and holds, kept for Undo
 // when a bar is put in ahead of it; none without bars.

@@ -30,6 +30,13 @@ const CBar* AlignedStaffs::PartnerAbove(const CVantraDoc& doc, const CBar& bar) 
     return nullptr;
 }
 
+int AlignedStaffs::FullTicks(const CVantraDoc& doc, const CBar& bar) {
+    const CBar* partner = PartnerAbove(doc, bar);
+    const bool shorter = partner != nullptr && partner->m_capacity == bar.m_capacity && partner->m_filledTicks > 0 &&
+                         partner->m_filledTicks < partner->m_capacity;
+    return shorter ? partner->m_filledTicks : bar.m_capacity;
+}
+
 void AlignedStaffs::Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y,
                             const TuneOpening& opening) {
     if (first.IsTitleStaff()) return;

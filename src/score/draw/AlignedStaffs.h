@@ -30,6 +30,11 @@ public:
     // drum bar's pipe bar); null when the bar's staff follows no staff or
     // holds another number of bars.
     static const CBar* PartnerAbove(const CVantraDoc& doc, const CBar& bar);
+    // The ticks that fill the bar: its own time's, or under a bar of the
+    // same time its notes leave short (a pickup, a tune's short last bar),
+    // as many as that bar holds: the drums' taps last as long as the pipe
+    // notes over them.
+    static int FullTicks(const CVantraDoc& doc, const CBar& bar);
     // first: a staff that follows no other, already marked by opening; x
     // and y as for drawing it.
     static void Prepare(CVantraDoc& doc, Surface& surface, CStaff& first, int x, int y, const TuneOpening& opening);

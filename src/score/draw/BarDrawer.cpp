@@ -527,6 +527,10 @@ void BarDrawer::DrawNotes() {
     const bool manualColour = m_doc != nullptr && !m_doc->m_isEmbedded && !showInvisible;
     const int glyphBase = m_staff.m_fonts[CStaff::kFontStaff].alignment << 6;
     const bool reportOverflow = !m_surface.LooksPrinted() && !m_staff.NoOverflowReports();
+    // Overfilled as the keys count it: a drum bar under a short pipe bar
+    // is full with that bar's length.
+    const int full = reportOverflow && m_doc != nullptr && m_staff.IsAlignBars() ? AlignedStaffs::FullTicks(*m_doc, m_bar)
+                                                                                 : m_bar.m_capacity;
     int elapsed = 0;
     float tupletTicks = 0.0f;
     int tupletLeft = 0;
@@ -552,8 +556,7 @@ void BarDrawer::DrawNotes() {
                 elapsed += note->m_duration;
             }
         }
-        const bool overflow = reportOverflow && (elapsed > m_bar.m_capacity ||
-                                                 (elapsed == m_bar.m_capacity && note->IsGraceNote()));
+        const bool overflow = reportOverflow && (elapsed > full || (elapsed == full && note->IsGraceNote()));
         m_surface.SetTextColor(m_entryColour);
         if (const Columns ink = NoteColumns(*note); shown.Reaches(ink.left, ink.right)) {
             note->Draw(m_doc, m_surface, m_geo.rect, m_geo.g, m_geo.bottomY, m_geo.factor, manualColour, false,

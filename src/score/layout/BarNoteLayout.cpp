@@ -222,7 +222,10 @@ void BarNoteLayout::MeasureWidths() {
 // much its height); after a gracenote that ends its
 // group (or stands alone), a gap before a main note unless that note stands
 // well below it, clear of its stem; after a main note, a gap before what
-// follows unless that stands well above or below it.
+// follows unless that is a gracenote well above or below it or a main note
+// well below it. A main note well above still needs the gap: its stem
+// hangs down from its head's left edge past the head and dots before it
+// (an up stem before it rises from that head's right edge past it).
 void BarNoteLayout::KeepClear(size_t beforeAt, const CNote& next) {
     CNote& before = *m_notes[beforeAt];
     uint8_t& marks = m_marks[beforeAt];
@@ -265,7 +268,7 @@ void BarNoteLayout::KeepClear(size_t beforeAt, const CNote& next) {
             before.m_tightAdvance += room;
             m_bar.m_fixedWidth += room;
         }
-    } else if (apart) {
+    } else if (apart && (next.IsGraceNote() || next.m_pitch < before.m_pitch)) {
         marks |= kNoGapAfter;
         // A gracenote high over a dotted note's dot may reach over its right
         // half, as pipe music sets them close.

@@ -100,6 +100,8 @@ TEST_F(GracenoteClearance, ALineAtItsTightestTouchesNowhere) {
         "3_4 E_4 ^te E_4 E_4 ! LA_4 ^tla LA_4 LA_4 ! HA_4 ^tha HA_4 HA_4 ! F_4 ^tf F_4 F_4",
         "3_4 E_4 'e B_8 F_4 ! E_4 'e dbf F_8 D_4 ! LA_4 'la strla B_8 C_4 ! HG_4 'hg gg HA_8 HA_4",
         "2_4 hdbe E_8 'e grp F_16 thrd D_8 'd gg E_16 ! dbhg HG_8 'hg dbf F_16 tar LA_4",
+        "2_4 gg Br_32 ^tb Cr_16 'c Fr_16 El_16 gg Br_32 ^tb Cr_16 'c Fr_16 El_16",
+        "2_4 Er_8 'e HAl_16 Er_8 'e HAl_16 ! Dr_8 'd HGl_16 Cr_8 'c Fl_16",
     };
     std::string faults;
     for (const char* music : lines) {
@@ -111,7 +113,8 @@ TEST_F(GracenoteClearance, ALineAtItsTightestTouchesNowhere) {
         const std::string own = ForEachPrintedPage(doc, real, [](const RecordedPage& page) {
             return ContactLines(GroupHeadsAgainstEachOther(page, kHair)) +
                    ContactLines(HeadsAndDotsAgainstTheNextNote(page, kHair)) +
-                   GracenotesTouchingTheirMelodyHeads(page, kHair);
+                   GracenotesTouchingTheirMelodyHeads(page, kHair) +
+                   ContactLines(NeighbouringNotesAgainstEachOther(page, kHair));
         });
         if (!own.empty()) faults += std::string(music) + ":\n" + own;
     }

@@ -279,10 +279,7 @@ inline std::string EndingsReachingTheStaffAbove(const RecordedPage& page, ColorR
 inline bool IsRestGlyph(const Glyph& g) { return g.code >= 0x5D && g.code <= 0x62; }
 
 // A main note's flag: down or up, in any of the staff font's glyph sets.
-inline bool IsFlagGlyph(const Glyph& g) {
-    const char32_t set = g.code & ~char32_t{0x1F}, flag = g.code & 0x1F;
-    return (set == 0x40 || set == 0x60 || set == 0x80 || set == 0xA0) && flag >= 6 && flag <= 8;
-}
+inline bool IsFlagGlyph(const Glyph& g) { return IsTailCode(g.code); }
 
 inline bool IsDrumAccentGlyph(const Glyph& g) { return IsDrumAccentCode(g.code); }
 
@@ -643,6 +640,90 @@ inline std::vector<InkContact> HeadsAndDotsAgainstTheNextNote(const RecordedPage
         }
         if (!head->dots.IsEmpty() && SideBySide(head->dots, nextInk)) gap = std::min(gap, head->dots.DistanceTo(nextInk));
         if (gap < hair) contacts.push_back({head, next, gap});
+    }
+    return contacts;
+}
+
+// The ink of one note as drawn, with everything drawn for it: the
+// gracenotes that lead into it (their heads, flags, stems and accidentals),
+// its accidental, stem, flag and head with its dots. A note's pieces are
+// drawn one after the other, a melody head last but for its ledger lines;
+// so the pieces drawn after one melody head up to the next are that next
+// note's.
+struct DrawnNote {
+    std::vector<const Glyph*> pieces;
+    const Glyph* head = nullptr;
+    const InkBox* band = nullptr;
+};
+
+inline std::vector<DrawnNote> NotesAsDrawn(const RecordedPage& page, const std::vector<InkBox>& bands) {
+    std::vector<const Glyph*> glyphs;
+    for (const Glyph& g : page.Glyphs()) {
+        if (g.kind == GlyphKind::Head || g.kind == GlyphKind::GraceHead || g.kind == GlyphKind::GraceStem ||
+            g.kind == GlyphKind::Stem || g.kind == GlyphKind::Accidental || IsTailCode(g.code))
+            glyphs.push_back(&g);
+    }
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph* a, const Glyph* b) { return a->order < b->order; });
+    std::vector<DrawnNote> notes;
+    DrawnNote open;
+    for (const Glyph* g : glyphs) {
+        open.pieces.push_back(g);
+        if (g->kind != GlyphKind::Head) continue;
+        open.head = g;
+        open.band = StaffBy(bands, g->ink);
+        if (open.band != nullptr) notes.push_back(open);
+        open = DrawnNote{};
+    }
+    return notes;
+}
+
+// How near two pieces of ink of two notes come, up to limit: on their
+// outlines where both have one, else on their boxes (a stem's box is its
+// ink), each piece's outline standing for it against a box.
+inline double PieceGap(const Glyph& a, const Glyph& b, double limit) {
+    if (a.ink.DistanceTo(b.ink) >= limit) return limit;
+    const auto outlineOf = [](const Glyph& g) {
+        if (!g.outline.isEmpty()) return g.outline;
+        QPainterPath box;
+        box.addRect(QRectF(g.ink.left, g.ink.bottom, g.ink.Width(), g.ink.Height()));
+        return box;
+    };
+    const double gap = OutlineGap(outlineOf(a), a.ink, outlineOf(b), b.ink, limit);
+    if (a.dotsOutline.isEmpty()) return gap;
+    return std::min(gap, OutlineGap(a.dotsOutline, a.dots, outlineOf(b), b.ink, limit));
+}
+
+// Every pair of neighbouring notes of one staff (each note with the
+// gracenotes and accidental drawn for it) of which some ink comes nearer
+// than hairSpaces staff spaces to some ink of the other: a head or its
+// dots against the next note's gracenotes or accidental, a flag against
+// the gracenotes after it, a gracenote against the head before it. Notes
+// of one column (a chord's) are left alone, and so is a note against the
+// first of the next line.
+inline std::vector<InkContact> NeighbouringNotesAgainstEachOther(const RecordedPage& page, double hairSpaces) {
+    const std::vector<InkBox> bands = page.StaffBands();
+    const std::vector<DrawnNote> notes = NotesAsDrawn(page, bands);
+    std::vector<InkContact> contacts;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const DrawnNote& note = notes[i];
+        const double hair = HairOf(page, *note.band, hairSpaces);
+        // The next two notes drawn on the staff: a gracenote group's width
+        // may bring a note's ink back over the one before its neighbour.
+        int seen = 0;
+        for (size_t j = i + 1; j < notes.size() && seen < 2; ++j) {
+            const DrawnNote& next = notes[j];
+            if (next.band != note.band) continue;
+            if (next.head->ink.left < note.head->ink.left + note.head->ink.Width() / 2) break;  // a chord, a new line
+            ++seen;
+            InkContact nearest{nullptr, nullptr, hair};
+            for (const Glyph* a : note.pieces) {
+                for (const Glyph* b : next.pieces) {
+                    const double gap = PieceGap(*a, *b, nearest.gap);
+                    if (gap < nearest.gap) nearest = {a, b, gap};
+                }
+            }
+            if (nearest.before != nullptr) contacts.push_back(nearest);
+        }
     }
     return contacts;
 }

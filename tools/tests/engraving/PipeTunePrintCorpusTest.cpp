@@ -15,6 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,6 +217,35 @@ TEST_F(PipeTunePrint, NothingTouchesInAnyLine) {
               << ")\n";
 }
 
+// No ink of a note touches the ink of its neighbours on the staff: a head
+// or its dots, a flag, an accidental or a gracenote of one note keeps a
+// hair of white from every piece of the notes beside it, however full the
+// line. Each line where two neighbours come nearer is named.
+TEST_F(PipeTunePrint, NoNoteTouchesItsNeighbours) {
+    int contacts = 0, touching = 0, lines = 0;
+    std::map<std::string, int> kinds;
+    const double touch = 0.1 * kPoint;
+    ExpectNoOffenders("print neighbouring notes touching", [&](const fs::path&, CVantraDoc& doc, QtSurface& real) {
+        return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
+            const std::vector<InkContact> found = NeighbouringNotesAgainstEachOther(page, kHair);
+            const std::vector<InkBox> bands = page.StaffBands();
+            std::set<const InkBox*> touchedLines;
+            for (const InkContact& c : found) {
+                ++contacts;
+                if (c.gap > touch) continue;
+                ++touching;
+                ++kinds[GlyphName(*c.before) + " / " + GlyphName(*c.after)];
+                touchedLines.insert(StaffBy(bands, c.before->ink));
+            }
+            lines += static_cast<int>(touchedLines.size());
+            return ContactLines(found);
+        });
+    });
+    std::cout << "neighbouring notes within a hair: " << contacts << " (touching: " << touching << ", on " << lines
+              << " lines)\n";
+    for (const auto& [pair, count] : kinds) std::cout << "  " << pair << ": " << count << "\n";
+}
+
 // The band scores of the corpora (the scores with staffs lined up under
 // others: a MusicXML file's parts, an ABC tune's voices), printed as
 // vantra3-render prints them: nothing touches in their systems either,
@@ -231,7 +262,8 @@ TEST_F(PipeTunePrint, NothingTouchesInTheBandScoresOfTheCorpora) {
                             return ForEachPrintedPage(doc, real, [&](const RecordedPage& page) {
                                 return ContactLines(GroupHeadsAgainstEachOther(page, kHair)) +
                                        ContactLines(HeadsAndDotsAgainstTheNextNote(page, kHair)) +
-                                       GracenotesTouchingTheirMelodyHeads(page, kHair);
+                                       GracenotesTouchingTheirMelodyHeads(page, kHair) +
+                                       ContactLines(NeighbouringNotesAgainstEachOther(page, kHair));
                             });
                         });
     std::cout << "band scores: " << bands << "\n";

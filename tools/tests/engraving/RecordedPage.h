@@ -64,6 +64,12 @@ inline bool SegmentEnters(Point a, Point b, double width, const InkBox& box) {
     return t0 < t1;
 }
 
+// A main note's flag: down or up, in any of the staff font's glyph sets.
+inline bool IsTailCode(char32_t code) {
+    const char32_t set = code & ~char32_t{0x1F}, flag = code & 0x1F;
+    return (set == 0x40 || set == 0x60 || set == 0x80 || set == 0xA0) && flag >= 6 && flag <= 8;
+}
+
 // The accents over drum strokes, strong and weak.
 inline bool IsDrumAccentCode(char32_t code) { return code == 0x82 || code == 0x83 || code == 0x8E; }
 
@@ -77,10 +83,12 @@ struct Glyph {
     size_t order = 0;
     InkBox dots;  // of a note's head drawn with its dots: the dots alone (else empty)
     // The glyph's ink itself, from the outlines of the font (kept for the
-    // notes' heads, the gracenotes and their stems and the drum accents,
+    // notes' heads, flags and accidentals, the gracenotes and their stems
+    // and the drum accents,
     // which checks of how close they come measure to the ink, not to boxes
     // around it).
     QPainterPath outline;
+    QPainterPath dotsOutline;  // of a head drawn with its dots: theirs alone
 };
 
 // What a glyph is called in a fault.
@@ -207,9 +215,10 @@ private:
     void AddGlyph(MeasuredRecording& record, const RecordingSurface::TextCall& call, const InkBox& ink) {
         const std::u32string codes = Utf8::Decode(call.text);
         Glyph glyph{ink, ink, KindOf(codes.empty() ? 0 : codes.front()), codes.empty() ? 0 : codes.front(),
-                    call.order, InkBox{}, {}};
+                    call.order, InkBox{}, {}, {}};
         if (glyph.kind == GlyphKind::Head || glyph.kind == GlyphKind::GraceHead ||
-            glyph.kind == GlyphKind::GraceStem || IsDrumAccentCode(glyph.code))
+            glyph.kind == GlyphKind::GraceStem || glyph.kind == GlyphKind::Accidental || IsTailCode(glyph.code) ||
+            IsDrumAccentCode(glyph.code))
             glyph.outline = record.Outline(call);
         if (glyph.kind == GlyphKind::GraceHead && glyph.code != 'I' && glyph.code != 'M') {
             // A single gracenote's glyph carries its stem and flags; its
@@ -229,6 +238,7 @@ private:
             dots.at.x = record.Span(head).second;
             dots.clip.reset();
             glyph.dots = InkBox::Of(record.Ink(dots));
+            glyph.dotsOutline = record.Outline(dots);
         }
         m_glyphs.push_back(glyph);
     }

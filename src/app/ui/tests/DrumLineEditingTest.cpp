@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <filesystem>
@@ -483,6 +484,48 @@ TEST_F(DrumLineEditing, ADotThatNoLongerFitsTheBarSaysItOverfillsIt) {
     }
 }
 
+// A drum bar under the pipes' quaver pickup is full with one quaver tap: a
+// dot on it overfills the bar, and the window draws the overfilled tap in
+// red as it draws an overfilled pipe note, not only the status bar saying
+// so (the drawing counted the bar full at its own 2/4 and left the tap
+// black). A plain quaver that fills it is drawn as it is.
+TEST_F(DrumLineEditing, ATapOverfillingTheBarUnderAPickupIsDrawnRed) {
+    struct Case {
+        const char* name;
+        std::vector<Press> keys;
+        bool red;
+    };
+    const std::vector<Case> cases = {
+        {"a quaver filling the pickup's bar", {{Qt::Key_R}}, false},
+        {"a dotted quaver overfilling it", {{Qt::Key_R}, {Qt::Key_Period}}, true},
+    };
+    const CBar& pickup = *staffs[1]->m_bars.GetHead();
+    const auto redPixels = [&] {
+        view->viewport()->repaint();
+        Settle();
+        const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const Rect box = view->View().LogicalToDevice(pickup.m_rect).Normalized();
+        const double ratio = shown.width() / static_cast<double>(view->viewport()->width());
+        int red = 0;
+        for (int y = static_cast<int>(box.top * ratio); y < static_cast<int>(box.bottom * ratio); ++y) {
+            for (int x = static_cast<int>(box.left * ratio); x < static_cast<int>(box.right * ratio); ++x) {
+                if (shown.valid(x, y) && shown.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+            }
+        }
+        return red;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(redPixels(), 0);
+        Type(c.keys);
+        ASSERT_EQ(pickup.m_notes.GetCount(), 1u);
+        EXPECT_EQ(StatusSays().startsWith("The note no longer fits"), c.red) << StatusSays().toStdString();
+        EXPECT_EQ(redPixels() > 0, c.red);
+        for (size_t i = 0; i < c.keys.size(); ++i) Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(pickup.m_notes.IsEmpty());
+    }
+}
+
 // A roll ties its tap to the next one. Deleting the drum bar that holds
 // the tap it ties into (Ctrl+click, Delete) takes the tie with it, in the
 // same line and across the line's end, instead of leaving it arching over
@@ -522,6 +565,53 @@ TEST_F(DrumLineEditing, DeletingTheDrumBarARollTiesIntoTakesTheTie) {
         Key(keys, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(c.deleted->m_notes.GetCount(), 4u);
         EXPECT_TRUE(rolled->IsTied()) << "one Undo brings the tie back";
+    }
+}
+
+// Bars of a band line's pipes deleted (Ctrl+click, Shift+click, Delete) go
+// with the drum bars under them, taps and all, as a bar put in there puts
+// one under it: the drums keep one bar under each pipe bar and the bars
+// left keep their taps. One Ctrl+Z gives back the saved bytes of before,
+// Ctrl+Y those of after. (The drum bars stayed, and the drum line ran on
+// past the pipes' last bar line.)
+TEST_F(DrumLineEditing, DeletingPipeBarsTakesTheDrumBarsUnderThem) {
+    testing::TypeKeys(keys, "R  R L R L  R L R L  R L R L  R L B L");
+    ASSERT_EQ(NotesPerBar(*staffs[1]), (std::vector<size_t>{1, 4, 4}));
+    ASSERT_EQ(NotesPerBar(*staffs[3]), (std::vector<size_t>{4, 4}));
+    struct Case {
+        const char* name;
+        size_t pipes;  // the pipe staff; its drums under it
+        int first, last;
+    };
+    const Case cases[] = {
+        {"a bar in the middle of the first line", 0, 1, 1},
+        {"the last two bars of the first line", 0, 1, 2},
+        {"the opening bar of the second line", 2, 0, 0},
+    };
+    const auto saved = [&] { return Doc().SaveNativeBytes(SaveType::Current); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CStaff& pipes = *staffs[c.pipes];
+        const CStaff& drums = *staffs[c.pipes + 1];
+        const std::string before = saved();
+        const std::vector<int> otherPipes = Pitches(*staffs[2 - c.pipes]);
+        std::vector<size_t> kept = NotesPerBar(drums);
+        kept.erase(kept.begin() + c.first, kept.begin() + c.last + 1);
+        const size_t bars = pipes.m_bars.GetCount();
+        ClickBar(pipes.GetBarAt(c.first), Qt::ControlModifier);
+        if (c.last != c.first) ClickBar(pipes.GetBarAt(c.last), Qt::ShiftModifier);
+        ASSERT_EQ(view->View().Selection().count, c.last - c.first + 1);
+        Key(keys, Qt::Key_Delete);
+        EXPECT_EQ(pipes.m_bars.GetCount(), bars - static_cast<size_t>(c.last - c.first + 1));
+        EXPECT_EQ(NotesPerBar(drums), kept) << "a drum bar under each pipe bar, the others' taps kept";
+        EXPECT_EQ(Pitches(*staffs[2 - c.pipes]), otherPipes) << "the other line is left alone";
+        const std::string after = saved();
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(saved() == before) << "one Ctrl+Z: " << testing::SavedBytesDifference(before, saved());
+        Key(keys, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(saved() == after) << "Ctrl+Y: " << testing::SavedBytesDifference(after, saved());
+        Key(keys, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(saved() == before) << "Ctrl+Z again: " << testing::SavedBytesDifference(before, saved());
     }
 }
 

@@ -309,8 +309,10 @@ TEST_F(BarLayoutTest, AFlamOrDragBeforeAnAccentedTapKeepsItsFlagClearOfTheAccent
 }
 
 // Set at its tightest, a main note keeps a gap (half a blank) before the
-// next note unless that stands three pitch steps or more above or below
-// it, clear of its head: then the two stand closer by that gap.
+// next note unless that stands three pitch steps or more below it, clear
+// of its head: then the two stand closer by that gap. A note that high
+// above keeps the gap, for its stem hangs down from its head's left edge
+// past the head before it.
 TEST_F(BarLayoutTest, AtItsTightestANoteKeepsAGapOnlyBeforeANoteNearItsPitch) {
     const int gap = surface.GetTextExtent(" ").cx / 2;
     ASSERT_GT(gap, 0);
@@ -331,7 +333,7 @@ TEST_F(BarLayoutTest, AtItsTightestANoteKeepsAGapOnlyBeforeANoteNearItsPitch) {
         int first, second;
         bool apart;
     };
-    const Case cases[] = {{6, 8, false}, {8, 6, false}, {6, 9, true}, {9, 6, true}, {4, 11, true}, {11, 5, true}};
+    const Case cases[] = {{6, 8, false}, {8, 6, false}, {6, 9, false}, {9, 6, true}, {4, 11, false}, {11, 5, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.first << " to " << c.second);
         EXPECT_EQ(distance(c.first, c.second), distance(c.first, c.first) - (c.apart ? gap : 0));

@@ -4,7 +4,8 @@
 #include <iterator>
 #include <list>
 #include <memory>
-#include <unordered_map>
+
+#include "score/model/PositionIndex.h"
 
 namespace vantra {
 
@@ -84,8 +85,8 @@ public:
     // head); empty when the item is not in the list.
     Position Find(const T* item, Position after = Position()) const {
         if (m_index && item && !after) {
-            const auto found = m_index->find(item);
-            return found == m_index->end() ? Position() : Position(found->second, true);
+            Iter found;
+            return m_index->Find(item, found) ? Position(found, true) : Position();
         }
         Iter it = after ? std::next(after.m_it) : Items().begin();
         for (; it != Items().end(); ++it) {
@@ -117,8 +118,11 @@ public:
     std::unique_ptr<T> RemoveAt(Position pos) {
         if (!pos) return nullptr;
         std::unique_ptr<T> item = std::move(*pos.m_it);
-        if (m_index && item) m_index->erase(item.get());
+        if (m_index && item) m_index->Erase(item.get());
         m_items.erase(pos.m_it);
+        // A list grown long and emptied again (a staff whose bars are shared
+        // out over lines) lets its index go.
+        if (m_index && m_items.size() <= kIndexFrom / 2) m_index.reset();
         return item;
     }
     std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
@@ -145,12 +149,11 @@ private:
     // has grown past the length that needs one.
     Position Added(Iter it) {
         if (m_index) {
-            if (*it) m_index->emplace(it->get(), it);
+            if (*it) m_index->Insert(it);
         } else if (m_items.size() > kIndexFrom) {
-            m_index = std::make_unique<Index>();
-            m_index->reserve(m_items.size() * 2);
+            m_index = std::make_unique<Index>(m_items.size());
             for (Iter at = m_items.begin(); at != m_items.end(); ++at) {
-                if (*at) m_index->emplace(at->get(), at);
+                if (*at) m_index->Insert(at);
             }
         }
         return Position(it, true);
@@ -159,7 +162,7 @@ private:
     Storage m_items;
     // Every element but null ones, made once the list is long: held apart,
     // so that the many short lists (a bar's notes) cost no room for it.
-    using Index = std::unordered_map<const T*, Iter>;
+    using Index = PositionIndex<Iter>;
     std::unique_ptr<Index> m_index;
 };
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "score/model/CNote.h"
 #include "score/model/ObjectList.h"
+#include "score/model/PositionIndex.h"
 
 namespace vantra {
 namespace {
@@ -115,6 +119,99 @@ TEST(ObjectList, FindStaysTrueOnALongListThroughEveryChange) {
     for (int i = 0; i < 40; ++i) moved.AddTail(Note(i));
     check(moved, "filled again");
     EXPECT_EQ(moved.Find(moved.GetTail()), moved.GetTailPosition());
+}
+
+// A long list through thousands of seeded inserts and removals anywhere:
+// its index grows, and removals close the gaps in it (elements whose
+// places run on past the end of the index's table among them), and every
+// element is found where a walk from the head finds it, every removed one
+// nowhere.
+TEST(ObjectList, FindAgreesWithAWalkThroughRandomInsertsAndRemovals) {
+    std::mt19937 random(20261217);
+    ObjectList<CNote> list;
+    std::vector<std::unique_ptr<CNote>> removed;
+    for (int step = 0; step < 6000; ++step) {
+        const std::size_t count = list.GetCount();
+        const int choice = static_cast<int>(random() % 8);
+        if (count < 40 || choice < 5) {
+            const auto at = list.FindIndex(count == 0 ? 0 : random() % count);
+            if (choice % 2 == 0) {
+                list.InsertAfter(at, Note(step % 200));
+            } else {
+                list.InsertBefore(at, Note(step % 200));
+            }
+        } else {
+            removed.push_back(list.RemoveAt(list.FindIndex(random() % count)));
+        }
+        if (step % 500 != 499) continue;
+        for (auto pos = list.GetHeadPosition(); pos;) {
+            const auto at = pos;
+            const CNote* note = list.GetNext(pos);
+            ASSERT_EQ(list.Find(note), at) << "step " << step;
+        }
+        for (const auto& gone : removed) ASSERT_FALSE(list.Find(gone.get())) << "step " << step;
+    }
+    EXPECT_GT(list.GetCount(), 1000u);
+    while (list.GetCount() > 0) removed.push_back(list.RemoveHead());
+    for (const auto& gone : removed) EXPECT_FALSE(list.Find(gone.get()));
+}
+
+// The index alone, over keys spread as at random (the addresses of a list's
+// elements, made one after another, seldom share a slot): many share
+// slots and run on past the end of the table, and removals amid such runs
+// must leave every other key reachable. Checked against a map.
+struct Keyed {
+    const void* key;
+    const void* get() const { return key; }
+};
+struct KeyedAt {
+    const Keyed* at = nullptr;
+    const Keyed* operator->() const { return at; }
+};
+
+TEST(PositionIndex, FindsEveryKeyThroughCrowdedSlotsAndRemovals) {
+    std::mt19937_64 random(20261217);
+    std::vector<std::unique_ptr<Keyed>> made;
+    std::map<const void*, const Keyed*> truth;
+    PositionIndex<KeyedAt> index;
+    for (int step = 0; step < 20000; ++step) {
+        if (truth.size() < 50 || random() % 3 != 0) {
+            made.push_back(std::make_unique<Keyed>(Keyed{reinterpret_cast<const void*>(random() | 1)}));
+            index.Insert(KeyedAt{made.back().get()});
+            truth[made.back()->key] = made.back().get();
+        } else {
+            auto gone = std::next(truth.begin(), static_cast<std::ptrdiff_t>(random() % truth.size()));
+            index.Erase(gone->first);
+            truth.erase(gone);
+        }
+        if (step % 1000 != 999) continue;
+        ASSERT_EQ(index.Size(), truth.size()) << "step " << step;
+        for (const auto& [key, keyed] : truth) {
+            KeyedAt found;
+            ASSERT_TRUE(index.Find(key, found)) << "step " << step;
+            ASSERT_EQ(found.at, keyed) << "step " << step;
+        }
+        for (const auto& keyed : made) {
+            KeyedAt found;
+            if (truth.count(keyed->key) == 0) {
+                ASSERT_FALSE(index.Find(keyed->key, found)) << "step " << step;
+            }
+        }
+    }
+    EXPECT_GT(truth.size(), 5000u);
+    // Emptied down to a few keys, the table is made smaller on the way.
+    while (truth.size() > 10) {
+        auto gone = std::next(truth.begin(), static_cast<std::ptrdiff_t>(random() % truth.size()));
+        index.Erase(gone->first);
+        truth.erase(gone);
+        if (truth.size() % 500 != 0 && truth.size() > 20) continue;
+        for (const auto& [key, keyed] : truth) {
+            KeyedAt found;
+            ASSERT_TRUE(index.Find(key, found)) << truth.size() << " keys";
+            ASSERT_EQ(found.at, keyed) << truth.size() << " keys";
+        }
+    }
+    EXPECT_EQ(index.Size(), truth.size());
 }
 
 }  // namespace

@@ -117,8 +117,10 @@ public:
     // null for an empty position.
     std::unique_ptr<T> RemoveAt(Position pos) {
         if (!pos) return nullptr;
+        // The index finds the element's slot through the element itself, so
+        // it forgets the element while the list still holds it.
+        if (m_index && *pos.m_it) m_index->Erase(pos.m_it->get());
         std::unique_ptr<T> item = std::move(*pos.m_it);
-        if (m_index && item) m_index->Erase(item.get());
         m_items.erase(pos.m_it);
         // A list grown long and emptied again (a staff whose bars are shared
         // out over lines) lets its index go.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "score/model/PositionIndex.h"
 
@@ -51,7 +52,17 @@ public:
     ObjectList& operator=(const ObjectList&) = delete;
     // The nodes of a list move with it, so the index stays true.
     ObjectList(ObjectList&&) = default;
-    ObjectList& operator=(ObjectList&&) = default;
+    // The index goes before the elements it points at; a list moved onto
+    // itself stays as it was (the standard list would empty itself and
+    // leave the index pointing at its freed nodes).
+    ObjectList& operator=(ObjectList&& other) noexcept {
+        if (this != &other) {
+            m_index.reset();
+            m_items = std::move(other.m_items);
+            m_index = std::move(other.m_index);
+        }
+        return *this;
+    }
 
     std::size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }
@@ -130,9 +141,21 @@ public:
     std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
     std::unique_ptr<T> RemoveTail() { return RemoveAt(GetTailPosition()); }
     std::unique_ptr<T> Remove(const T* item) { return RemoveAt(Find(item)); }
+    // The index goes first, so that it never points at freed nodes.
     void RemoveAll() {
-        m_items.clear();
         m_index.reset();
+        m_items.clear();
+    }
+
+    // What is wrong with the list's index, or an empty string when nothing
+    // is: a list longer than kIndexFrom has one, and it records every
+    // element and nothing else. It walks the whole list: for tests.
+    std::string IndexDisagreement() const {
+        if (!m_index) {
+            return m_items.size() > kIndexFrom ? "a list of " + std::to_string(m_items.size()) + " has no index"
+                                               : std::string();
+        }
+        return m_index->Disagreement(Items().begin(), Items().end());
     }
 
     auto begin() const { return m_items.cbegin(); }

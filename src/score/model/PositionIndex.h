@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vantra {
@@ -69,6 +70,41 @@ public:
         --m_size;
         // A table far larger than its elements need is made smaller.
         if (m_slots.size() > kFewest && m_size * 8 < m_slots.size()) Rehash(SlotsFor(2 * m_size));
+    }
+
+    // What is wrong with the index as the index of the elements from first
+    // up to last (a whole list, in order), or an empty string when nothing
+    // is: every element but the null ones is in a slot reached from its
+    // home without a free slot on the way, and no other slot is taken (a
+    // slot left for an element the list let go holds an iterator to a freed
+    // node). Slots are compared as iterators, never followed, so such a slot
+    // is told of rather than read. It walks the whole list and table: for
+    // tests.
+    std::string Disagreement(Iter first, Iter last) const {
+        std::size_t elements = 0;
+        std::size_t place = 0;
+        for (Iter it = first; it != last; ++it, ++place) {
+            if (!*it) continue;
+            ++elements;
+            std::size_t i = Home(it->get());
+            std::size_t probes = 0;
+            while (m_taken[i] && !(m_slots[i] == it) && ++probes < m_slots.size()) i = Next(i);
+            if (!m_taken[i] || !(m_slots[i] == it)) {
+                return "the element at place " + std::to_string(place) + " is not reached from its home slot";
+            }
+        }
+        std::size_t taken = 0;
+        for (std::size_t i = 0; i < m_slots.size(); ++i) taken += m_taken[i] ? 1 : 0;
+        if (taken != elements) {
+            return std::to_string(taken) + " slots taken for " + std::to_string(elements) + " elements";
+        }
+        if (m_size != taken) {
+            return "a size of " + std::to_string(m_size) + " with " + std::to_string(taken) + " slots taken";
+        }
+        if (m_size * 4 > m_slots.size() * 3) {
+            return std::to_string(m_size) + " elements in a table of " + std::to_string(m_slots.size());
+        }
+        return {};
     }
 
 private:

@@ -124,8 +124,10 @@ PackedBytes Archive::TakePacked() {
 
 namespace {
 // How much a packing archive holds before it packs it, and an unpacking one
-// unpacks at a time.
-constexpr size_t kPackStep = size_t{1} << 20;
+// unpacks at a time: a quarter of a MiB, so that a long score packed beside
+// itself adds little to it while it is packed (the bytes held grow by
+// doubling to twice the step).
+constexpr size_t kPackStep = size_t{256} << 10;
 }  // namespace
 
 void Archive::PackWhenLong() {

@@ -13,8 +13,20 @@ constexpr int kRawWindowBits = -15;
 constexpr int kMemLevel = 8;
 // zlib counts in 32 bits; the stream is fed and drained in steps this long.
 constexpr std::size_t kStep = std::size_t{1} << 20;
+// The length of a piece of the packed stream.
+constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 }  // namespace
+
+std::size_t PackedBytes::PackedSize() const {
+    std::size_t total = 0;
+    for (const std::string& piece : pieces) total += piece.size();
+    return total;
+}
+
+void PackedBytes::Release() {
+    std::vector<std::string>().swap(pieces);
+}
 
 PackedBytesWriter::PackedBytesWriter() {
     // The fastest level: the bytes are packed to be held, not kept, and an
@@ -38,7 +50,7 @@ void PackedBytesWriter::Write(std::string_view bytes) {
 
 PackedBytes PackedBytesWriter::Finish() {
     Deflate({}, Z_FINISH);
-    m_out.packed.shrink_to_fit();
+    if (!m_out.pieces.empty()) m_out.pieces.back().shrink_to_fit();
     return std::move(m_out);
 }
 
@@ -46,23 +58,25 @@ void PackedBytesWriter::Deflate(std::string_view bytes, int flush) {
     m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     m_stream.avail_in = static_cast<uInt>(bytes.size());
     for (;;) {
-        const std::size_t had = m_out.packed.size();
-        const std::size_t room = std::max<std::size_t>(deflateBound(&m_stream, m_stream.avail_in), 4096);
-        m_out.packed.resize(had + room);
-        m_stream.next_out = reinterpret_cast<Bytef*>(m_out.packed.data() + had);
+        if (m_out.pieces.empty() || m_out.pieces.back().size() == kPiece) {
+            m_out.pieces.emplace_back().reserve(kPiece);
+        }
+        std::string& piece = m_out.pieces.back();
+        const std::size_t had = piece.size();
+        const std::size_t room = kPiece - had;
+        piece.resize(kPiece);  // within the room reserved: the piece never moves
+        m_stream.next_out = reinterpret_cast<Bytef*>(piece.data() + had);
         m_stream.avail_out = static_cast<uInt>(room);
         const int rc = deflate(&m_stream, flush);
-        m_out.packed.resize(had + room - m_stream.avail_out);
+        piece.resize(had + room - m_stream.avail_out);
         if (rc == Z_STREAM_END) return;
         if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::bad_alloc();
         if (flush == Z_NO_FLUSH && m_stream.avail_in == 0) return;
     }
 }
 
-PackedBytesReader::PackedBytesReader(const PackedBytes& bytes) {
+PackedBytesReader::PackedBytesReader(const PackedBytes& bytes) : m_bytes(bytes) {
     if (inflateInit2(&m_stream, kRawWindowBits) != Z_OK) throw std::bad_alloc();
-    m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.packed.data()));
-    m_stream.avail_in = static_cast<uInt>(bytes.packed.size());
 }
 
 PackedBytesReader::~PackedBytesReader() {
@@ -78,6 +92,13 @@ std::size_t PackedBytesReader::ReadInto(std::string& out, std::size_t most) {
         out.resize(at + room);
         m_stream.next_out = reinterpret_cast<Bytef*>(out.data() + at);
         m_stream.avail_out = static_cast<uInt>(room);
+        // The next piece is fed once the last is read; with none left,
+        // inflate tells a stream cut short.
+        while (m_stream.avail_in == 0 && m_nextPiece < m_bytes.pieces.size()) {
+            const std::string& piece = m_bytes.pieces[m_nextPiece++];
+            m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+            m_stream.avail_in = static_cast<uInt>(piece.size());
+        }
         const int rc = inflate(&m_stream, Z_NO_FLUSH);
         out.resize(at + room - m_stream.avail_out);
         if (rc == Z_STREAM_END) {

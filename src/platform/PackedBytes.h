@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantra {
 
@@ -15,8 +16,15 @@ namespace vantra {
 // (PackedBytesWriter) and unpacked as they are read (PackedBytesReader), so
 // neither side ever holds them whole.
 struct PackedBytes {
-    std::string packed;  // a raw deflate stream
-    uint64_t size = 0;   // how many bytes it stands for
+    // A raw deflate stream, in pieces of a fixed length (the last shorter):
+    // growing, it never moves what it holds nor holds a block twice its
+    // length, as one string doubling would.
+    std::vector<std::string> pieces;
+    uint64_t size = 0;  // how many bytes it stands for
+
+    std::size_t PackedSize() const;
+    // Lets the packed bytes go.
+    void Release();
 };
 
 class PackedBytesWriter {
@@ -52,6 +60,8 @@ public:
     std::size_t ReadInto(std::string& out, std::size_t most);
 
 private:
+    const PackedBytes& m_bytes;
+    std::size_t m_nextPiece = 0;
     z_stream m_stream{};
     bool m_ended = false;
 };

@@ -621,7 +621,7 @@ TEST(ArchivePacked, StoresTheSameBytesPackedAndNeverHoldsThemWhole) {
     EXPECT_LT(packing.Bytes().size(), bytes.size() / 4);  // only a stretch unpacked
     const PackedBytes packed = packing.TakePacked();
     EXPECT_EQ(packed.size, bytes.size());
-    EXPECT_LT(packed.packed.size(), bytes.size() / 4);
+    EXPECT_LT(packed.PackedSize(), bytes.size() / 4);
 
     // Unpacked as it is read, the bytes are the plain archive's.
     Archive raw = Archive::ForLoadingPacked(packed, {}, TestFactory());
@@ -668,12 +668,26 @@ TEST(ArchivePacked, ShortOrDamagedPackedBytesAreRefused) {
         const char* what;
         PackedBytes bytes;
     };
+    // The stream is held in pieces: it is cut and damaged across them.
+    ASSERT_GT(whole.pieces.size(), 1u);
     PackedBytes cut = whole;
-    cut.packed.resize(cut.packed.size() / 2);
+    for (size_t keep = whole.PackedSize() / 2; std::string& piece : cut.pieces) {
+        piece.resize(std::min(piece.size(), keep));
+        keep -= piece.size();
+    }
     PackedBytes claimsMore = whole;
     claimsMore.size += 10;
     PackedBytes flipped = whole;
-    for (size_t i = flipped.packed.size() / 3; i < flipped.packed.size() / 3 + 64; ++i) flipped.packed[i] ^= 0x5A;
+    {
+        const size_t from = flipped.PackedSize() / 3;
+        size_t at = 0;
+        for (std::string& piece : flipped.pieces) {
+            for (char& byte : piece) {
+                if (at >= from && at < from + 64) byte ^= 0x5A;
+                ++at;
+            }
+        }
+    }
     PackedBytes claimsLess = whole;
     claimsLess.size /= 2;
     for (const Case& c : {Case{"cut short", cut}, Case{"claims more", claimsMore}, Case{"damaged", flipped},

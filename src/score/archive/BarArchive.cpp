@@ -108,7 +108,6 @@ void ReadVersionedFields(Archive& ar, CBar& bar, uint16_t v) {
     } else {
         bar.m_flags |= CBar::kFlagAutoSpacing;
     }
-    bar.m_readFromOldFile = v < 3004 ? 1 : 0;
     // The header and end of a bar are measured when it is drawn; until then
     // its stored width stands for its natural width, so that sharing a line
     // out before the first drawing keeps the widths the score was saved with

@@ -249,9 +249,7 @@ void BarDrawer::MeasureHeader() {
         m_headerWidth = std::max(m_headerWidth, overHeader);
     }
     m_bar.m_leadSlack = paper.Scaled(leadSlack);
-    m_bar.m_clefEndX = r.left + paper.Scaled(clefX);
-    m_clefX = m_bar.m_clefEndX;
-    if (m_bar.ShowsClef()) m_bar.m_clefEndX += paper.Scaled(paper.clef);
+    m_clefX = r.left + paper.Scaled(clefX);
     m_bar.m_firstNoteX = m_headerWidth;
 }
 
@@ -560,9 +558,8 @@ void BarDrawer::DrawNotes() {
         m_surface.SetTextColor(m_entryColour);
         if (const Columns ink = NoteColumns(*note); shown.Reaches(ink.left, ink.right)) {
             note->Draw(m_doc, m_surface, m_geo.rect, m_geo.g, m_geo.bottomY, m_geo.factor, manualColour, false,
-                       glyphBase, m_bar.m_previewMark != 0, overflow ? 1 : 0);
+                       glyphBase, false, overflow ? 1 : 0);
         }
-        note->m_cursorDrawn = 0;
         DrawHotSpots(*note, headSpot);
         marks.AfterNote(*note, note == last);
         if (note->m_markWord != 0 && m_doc != nullptr && m_staff.m_draw.stack != nullptr) {

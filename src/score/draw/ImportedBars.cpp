@@ -488,7 +488,7 @@ bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::v
     bool changed = false;
     for (const auto& [staff, below] : TitlesToFit(doc, edited)) {
         const int reach = below != nullptr ? ReachAbove(doc, *below, paper) : 0;
-        const CStaff::HeadingPlan plan = staff->m_headingPlan;
+        std::unique_ptr<CStaff::HeadingPlan> plan = std::move(staff->m_headingPlan);
         if (reach != staff->m_textClearance &&
             (staff->m_textClearance == 0 || std::abs(reach - staff->m_textClearance) > kRounding)) {
             staff->m_textClearance = reach;
@@ -496,7 +496,7 @@ bool ImportedBars::FitTitlesAtZoom(CVantraDoc& doc, Surface& paper, const std::v
         }
         // The texts measured on paper, in the staff's rectangle there.
         const int needed = StaffDrawer::MeasureTitle(*staff, &doc, paper, 1.0f / zoom);
-        staff->m_headingPlan = plan;  // the window's own, kept for its drawing
+        staff->m_headingPlan = std::move(plan);  // the window's own, kept for its drawing
         const float height = std::max(staff->m_lineSpace, static_cast<float>(staff->m_rect.top - staff->m_rect.bottom));
         if (static_cast<float>(needed) <= height / zoom + static_cast<float>(kRounding)) continue;
         staff->m_lineSpace = static_cast<float>(needed) * zoom;

@@ -138,7 +138,7 @@ void NoteDrawer::Draw() {
 // ---------------------------------------------------------------- colour
 
 bool NoteDrawer::IsSingledOut() const {
-    return (m_note.IsInvisible() && !m_o.preview) || (m_note.m_layoutState != 0 && m_o.preview);
+    return m_note.IsInvisible() && !m_o.preview;
 }
 
 NoteDrawer::ColourMeaning NoteDrawer::MeaningOf(const CNote& note) {

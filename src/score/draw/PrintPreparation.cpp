@@ -190,7 +190,7 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
             return false;
         }
         // Bytes no score is read back from are let go before the copy is laid out.
-        if (!readBack) std::string().swap(stored.packed);
+        if (!readBack) stored.Release();
         copy.UpdateHeaderFooterFields();
         copy.NumberBars();
         // Whether a line is too full is a matter of its width alone: the
@@ -204,7 +204,7 @@ bool PrintPreparation::ShareCrowdedLines(CVantraDoc& doc, Surface& measuring, bo
     }
     if (readBack) ReadStaffsBack(doc, stored, services);
     // The bytes are let go before the score is laid out on paper again.
-    std::string().swap(stored.packed);
+    stored.Release();
     if (crowded) SetOnPaper(doc, measuring, true);
     return crowded;
 }

@@ -522,27 +522,27 @@ CNote SpanningMarks::MovedToLineStart(const CNote& note) const {
 // note, past the gracenotes in front of it.
 void SpanningMarks::TieIn(CNote& note) {
     if (m_staff.m_tieIn == 0 || note.IsGraceNote() || note.IsNonNote()) return;
-    m_staff.m_tieNote = MovedToLineStart(note);
+    m_staff.OpenMade().tie = MovedToLineStart(note);
     DrawTieTo(note);
     // The carried tie ends here; without this the next step would draw it again.
-    m_staff.m_tieNote.m_rect.SetRectEmpty();
+    m_staff.OpenMade().tie.m_rect.SetRectEmpty();
     m_staff.m_tieIn = 0;
 }
 
 void SpanningMarks::DrawTieToLineEnd(const CNote& note) {
     if (m_staff.IsDrumStaff()) {
-        DrawDrumTieBetween(m_staff.m_tieNote, nullptr);
+        DrawDrumTieBetween(m_staff.Open().tie, nullptr);
         return;
     }
     CNote end(note, &m_bar);
     end.m_layoutPoints[0].x = LineEndX();
-    end.m_layoutPoints[0].y = m_staff.m_tieNote.m_layoutPoints[0].y;
+    end.m_layoutPoints[0].y = m_staff.Open().tie.m_layoutPoints[0].y;
     DrawTie(end, false);
 }
 
 // The open tie drawn to the note it reaches.
 void SpanningMarks::DrawTieTo(const CNote& end) {
-    const CNote& start = m_staff.m_tieNote;
+    const CNote& start = m_staff.Open().tie;
     if (!m_staff.IsDrumStaff()) {
         DrawTie(end, true);
         return;
@@ -551,7 +551,7 @@ void SpanningMarks::DrawTieTo(const CNote& end) {
 }
 
 void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
-    if (m_staff.m_tieNote.m_rect.IsRectNull()) return;
+    if (m_staff.Open().tie.m_rect.IsRectNull()) return;
     if (note.IsGraceNote() && !lastOfLine) return;
     if (note.IsGraceNote()) {
         DrawTieToLineEnd(note);
@@ -559,16 +559,16 @@ void SpanningMarks::TieEnd(CNote& note, bool lastOfLine) {
     } else {
         DrawTieTo(note);
     }
-    m_staff.m_tieNote.m_rect.SetRectEmpty();
+    m_staff.OpenMade().tie.m_rect.SetRectEmpty();
 }
 
 void SpanningMarks::TieStart(CNote& note, bool lastOfBar, bool lastOfLine) {
     if (!note.IsTied() && !note.HasDrumRoll()) return;
-    m_staff.m_tieNote = CNote(note, note.GetBar());
+    m_staff.OpenMade().tie = CNote(note, note.GetBar());
     if (!lastOfBar || !(lastOfLine || m_geo.device)) return;
     DrawTieToLineEnd(note);
     if (m_bar.GetBarLineType() != CBar::kBarLineRightRepeat) m_staff.m_tieOut = 1;
-    if (lastOfLine) m_staff.m_tieNote.m_rect.SetRectEmpty();
+    if (lastOfLine) m_staff.OpenMade().tie.m_rect.SetRectEmpty();
 }
 
 int SpanningMarks::HeadX(const CNote& note) const {
@@ -732,7 +732,7 @@ const GracenoteReach& SpanningMarks::GracenoteReachOfStaff() const {
 // A tie of a pipe or other staff from the staff's open tie note to end
 // (a note, or a copy of one at the line's end).
 void SpanningMarks::DrawTie(const CNote& end, bool endsAtHead) {
-    const CNote& start = m_staff.m_tieNote;
+    const CNote& start = m_staff.Open().tie;
     if (!m_shown.Reaches(HeadX(start), HeadX(end))) return;
     TieShape shape;
     shape.startX = HeadX(start);
@@ -752,13 +752,15 @@ void SpanningMarks::DrawTie(const CNote& end, bool endsAtHead) {
 
 void SpanningMarks::SlurIn(CNote& note) {
     if (m_staff.m_slurIn == 0) return;
-    m_staff.m_slurStartNote = MovedToLineStart(note);
-    m_staff.m_slurPeakNote = CNote(note, note.GetBar());
+    CStaff::OpenNotes& open = m_staff.OpenMade();
+    open.slurStart = MovedToLineStart(note);
+    open.slurPeak = CNote(note, note.GetBar());
     m_staff.m_slurIn = 0;
 }
 
 void SpanningMarks::OpenSlur(CNote& note, bool lastOfLine) {
-    if (!m_staff.IsOtherStaff() || m_staff.m_slurStartNote.m_rect.IsRectNull()) return;
+    if (!m_staff.IsOtherStaff() || m_staff.Open().slurStart.m_rect.IsRectNull()) return;
+    CStaff::OpenNotes& open = m_staff.OpenMade();
     const Point head = note.m_layoutPoints[0], stem = note.m_layoutPoints[1];
     int a = 0;
     if (stem == Point{}) {
@@ -769,14 +771,14 @@ void SpanningMarks::OpenSlur(CNote& note, bool lastOfLine) {
     } else {
         a = std::abs(stem.y);
     }
-    if (a < m_bar.m_slurReference) m_staff.m_slurPeakNote = CNote(note, note.GetBar());
-    CNote& peak = m_staff.m_slurPeakNote;
+    if (a < m_bar.m_slurReference) open.slurPeak = CNote(note, note.GetBar());
+    CNote& peak = open.slurPeak;
     if (peak.m_layoutPoints[1] == Point{}) {
         peak.m_layoutPoints[1] = peak.m_layoutPoints[0];
         peak.m_layoutPoints[1].y += Trunc(2 * m_geo.g);
     }
     // A slur is drawn where the surface shows it.
-    const CNote& start = m_staff.m_slurStartNote;
+    const CNote& start = open.slurStart;
     if (note.IsSlurEnd()) {
         if (m_shown.Reaches(HeadX(start), HeadX(note))) {
             DrawSlur(m_surface, m_x, m_y, start, m_staff.m_draw.staffColour, note, peak, m_geo.g, m_geo.factor,
@@ -795,9 +797,10 @@ void SpanningMarks::OpenSlur(CNote& note, bool lastOfLine) {
 }
 
 void SpanningMarks::SlurStart(CNote& note) {
-    if (!m_staff.DrawsSlurs() || !note.IsSlurStart() || !m_staff.m_slurStartNote.m_rect.IsRectNull()) return;
-    m_staff.m_slurStartNote = CNote(note, note.GetBar());
-    m_staff.m_slurPeakNote = CNote(note, note.GetBar());
+    if (!m_staff.DrawsSlurs() || !note.IsSlurStart() || !m_staff.Open().slurStart.m_rect.IsRectNull()) return;
+    CStaff::OpenNotes& open = m_staff.OpenMade();
+    open.slurStart = CNote(note, note.GetBar());
+    open.slurPeak = CNote(note, note.GetBar());
     const Point head = note.m_layoutPoints[0], stem = note.m_layoutPoints[1];
     if (stem == Point{}) {
         m_bar.m_slurReference = std::abs(head.y + Trunc(2 * m_geo.g));
@@ -812,8 +815,10 @@ void SpanningMarks::SlurStart(CNote& note) {
 
 void SpanningMarks::SlurEnd(CNote& note, bool lastOfLine) {
     if (note.IsSlurEnd()) {
-        m_staff.m_slurStartNote.m_rect.SetRectEmpty();
-        m_staff.m_slurPeakNote.m_rect.SetRectEmpty();
+        if (CStaff::OpenNotes* open = m_staff.OpenHeld()) {
+            open->slurStart.m_rect.SetRectEmpty();
+            open->slurPeak.m_rect.SetRectEmpty();
+        }
         m_staff.m_slurDirection = 0;
     } else if (lastOfLine && (m_bar.GetBarLineType() == CBar::kBarLineDouble ||
                               m_bar.GetBarLineType() == CBar::kBarLineRightRepeat)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,9 +153,7 @@ void StaffDrawer::DrawMusicStaff(bool texts) {
     m_surface.SetBkMode(BackgroundMode::Transparent);
     m_surface.SetTextAlign(kTextBaseline);
     m_staff.m_textHeight = m_surface.GetTextMetrics().height;
-    m_staff.m_tieNote.m_rect.SetRectEmpty();
-    m_staff.m_slurStartNote.m_rect.SetRectEmpty();
-    m_staff.m_slurPeakNote.m_rect.SetRectEmpty();
+    m_staff.LetOpenNotesGo();
     m_staff.m_openHairpin = {};
     m_staff.m_openChip = {};
     CStaff::DrawState& state = m_staff.m_draw;
@@ -429,7 +428,8 @@ const CStaff::HeadingPlan& PlanTitle(CStaff& staff, const CVantraDoc* doc, Surfa
                std::to_string(font.logFont.weight) + "|" + std::to_string(font.logFont.italic) + "|" +
                std::to_string(font.alignment);
     }
-    CStaff::HeadingPlan& plan = staff.m_headingPlan;
+    if (!staff.m_headingPlan) staff.m_headingPlan = std::make_unique<CStaff::HeadingPlan>();
+    CStaff::HeadingPlan& plan = *staff.m_headingPlan;
     if (plan.key == key) return plan;
     (void)doc;
     plan = ComputeTitlePlan(staff, surface, t, inner, scale);

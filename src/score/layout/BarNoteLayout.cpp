@@ -168,7 +168,6 @@ bool BarNoteLayout::Run() {
     if (m_laidOut > 0) m_bar.m_leadKeep = m_keep;
     BarTiming(m_bar, m_graceLengths, m_notes).Run();
     Position();
-    m_bar.m_readFromOldFile = 0;
     return true;
 }
 
@@ -179,7 +178,6 @@ void BarNoteLayout::Prepare() {
     m_proportional = showsHidden || (m_staff != nullptr && m_staff->HasProportionalSpacing());
     m_bar.m_noteCount = 0;
     m_bar.m_fixedWidth = 0;
-    m_bar.m_leadInGap = 0;
     m_bar.m_totalTicks = 0;
     m_bar.m_filledTicks = 0;
     m_bar.m_notesStart = m_bar.m_firstNoteX;
@@ -413,10 +411,8 @@ int BarNoteLayout::HeadOffsetY(const CNote& note) const {
 int BarNoteLayout::GraceAdvance(CNote& note) {
     if (note.IsBeatMarked()) {
         m_beatReached = true;
-        if (m_lastMain == nullptr) {
-            m_bar.m_leadInGap += m_gap;
-            m_gap = 0;
-        }
+        // The gap before the bar's first main note is not owed to any note.
+        if (m_lastMain == nullptr) m_gap = 0;
     }
     int advance = 0;
     if (note.IsNonNote()) {
@@ -610,11 +606,7 @@ int BarNoteLayout::MainAdvance(CNote& note) {
         note.m_tightAdvance = advance;
     }
 
-    if (m_lastMain != nullptr || m_beatReached) {
-        note.m_leadGap += m_gap;
-    } else {
-        m_bar.m_leadInGap += m_gap;
-    }
+    if (m_lastMain != nullptr || m_beatReached) note.m_leadGap += m_gap;
     m_lastMain = &note;
     m_gap = 0;
     m_beatReached = false;
@@ -666,11 +658,9 @@ void BarNoteLayout::Space() {
     if (!m_proportional && m_lastLaidOut != nullptr && !m_lastLaidOut->IsGraceNote()) {
         spaced -= m_lastLaidOut->m_duration;
     }
-    m_bar.m_spacedTicks = spaced;
     const int room = m_bar.m_rect.Width() - m_bar.m_firstNoteX - m_bar.m_endMargin;
     const float extra = m_proportional ? 0.5f : 0.0f;
     if (!m_durationSpacing) {
-        m_bar.m_spareWidth = static_cast<float>(std::max(0, room - m_bar.m_fixedWidth));
         if (m_bar.m_noteSpacing != 0.0f) {
             m_bar.m_tickSpacing = m_bar.m_noteSpacing;
             return;
@@ -683,7 +673,6 @@ void BarNoteLayout::Space() {
         }
         return;
     }
-    m_bar.m_spareWidth = static_cast<float>(room - m_bar.m_fixedWidth);
     if (m_bar.m_noteSpacing != 0.0f) {
         m_bar.m_tickSpacing = m_bar.m_noteSpacing;
     } else if (m_bar.m_filledTicks == 0) {

@@ -165,6 +165,11 @@ PackedBarSpacing::PackedBarSpacing(const BarSpacing& spacing)
       m_spaced(static_cast<uint32_t>(spacing.spaced.size())),
       m_times(static_cast<uint32_t>(spacing.times.size())),
       m_stretches(static_cast<uint32_t>(spacing.stretches.size())) {
+    const auto halfWord = [](auto n) { return n >= 0 && static_cast<std::size_t>(n) <= 0xffffu; };
+    const bool narrow = std::all_of(spacing.stretches.begin(), spacing.stretches.end(), [&](const auto& stretch) {
+        return halfWord(stretch.fixed) && halfWord(stretch.slack) && stretch.spacedEnd <= 0xffffu;
+    });
+    if (narrow && m_stretches != 0) m_stretches |= kNarrow;
     if (Words() == 0) return;
     m_lists = std::make_unique_for_overwrite<uint32_t[]>(Words());
     uint32_t* word = m_lists.get();
@@ -172,10 +177,25 @@ PackedBarSpacing::PackedBarSpacing(const BarSpacing& spacing)
         *word++ = static_cast<uint32_t>(note.duration) | static_cast<uint32_t>(note.gap) << 16;
     }
     for (const float time : spacing.times) std::memcpy(word++, &time, sizeof time);
+    if (!Narrow()) {
+        for (const BarSpacing::Stretch& stretch : spacing.stretches) {
+            *word++ = static_cast<uint32_t>(stretch.fixed);
+            *word++ = static_cast<uint32_t>(stretch.slack);
+            *word++ = static_cast<uint32_t>(stretch.spacedEnd);
+        }
+        return;
+    }
+    // Half words, two to a word, the last word's upper half left zero.
+    std::vector<uint16_t> halves;
+    halves.reserve(2 * StretchWords());
     for (const BarSpacing::Stretch& stretch : spacing.stretches) {
-        *word++ = static_cast<uint32_t>(stretch.fixed);
-        *word++ = static_cast<uint32_t>(stretch.slack);
-        *word++ = static_cast<uint32_t>(stretch.spacedEnd);
+        halves.push_back(static_cast<uint16_t>(stretch.fixed));
+        halves.push_back(static_cast<uint16_t>(stretch.slack));
+        halves.push_back(static_cast<uint16_t>(stretch.spacedEnd));
+    }
+    halves.resize(2 * StretchWords(), 0);
+    for (std::size_t i = 0; i < halves.size(); i += 2) {
+        *word++ = static_cast<uint32_t>(halves[i]) | static_cast<uint32_t>(halves[i + 1]) << 16;
     }
 }
 
@@ -208,10 +228,18 @@ BarSpacing PackedBarSpacing::Unpacked() const {
     }
     spacing.times.resize(m_times);
     for (uint32_t i = 0; i < m_times; ++i) std::memcpy(&spacing.times[i], word++, sizeof(float));
-    spacing.stretches.reserve(m_stretches);
-    for (uint32_t i = 0; i < m_stretches; ++i, word += 3) {
-        spacing.stretches.push_back(
-            {static_cast<int>(word[0]), static_cast<int>(word[1]), static_cast<std::size_t>(word[2])});
+    const uint32_t stretches = Stretches();
+    spacing.stretches.reserve(stretches);
+    if (!Narrow()) {
+        for (uint32_t i = 0; i < stretches; ++i, word += 3) {
+            spacing.stretches.push_back(
+                {static_cast<int>(word[0]), static_cast<int>(word[1]), static_cast<std::size_t>(word[2])});
+        }
+        return spacing;
+    }
+    const auto half = [word](std::size_t i) { return static_cast<int>((word[i / 2] >> (16 * (i % 2))) & 0xffffu); };
+    for (std::size_t i = 0; i < stretches; ++i) {
+        spacing.stretches.push_back({half(3 * i), half(3 * i + 1), static_cast<std::size_t>(half(3 * i + 2))});
     }
     return spacing;
 }

@@ -123,12 +123,23 @@ private:
     int32_t m_trailing = 0;
     uint32_t m_spaced = 0;
     uint32_t m_times = 0;
+    // How many stretches, and in the top bit whether their numbers are
+    // held in half words: all of them from 0 to 65535, as nearly every
+    // bar's are.
     uint32_t m_stretches = 0;
+    static constexpr uint32_t kNarrow = 0x80000000u;
     // The spaced notes (duration and gap in one word), the times (a float's
-    // bits) and the stretches (fixed, slack, spacedEnd), in that order.
+    // bits) and the stretches (fixed, slack, spacedEnd, in a word each or
+    // in a half word each), in that order.
     std::unique_ptr<uint32_t[]> m_lists;
 
-    std::size_t Words() const { return m_spaced + m_times + 3 * static_cast<std::size_t>(m_stretches); }
+    uint32_t Stretches() const { return m_stretches & ~kNarrow; }
+    bool Narrow() const { return (m_stretches & kNarrow) != 0; }
+    std::size_t StretchWords() const {
+        const std::size_t numbers = 3 * static_cast<std::size_t>(Stretches());
+        return Narrow() ? (numbers + 1) / 2 : numbers;
+    }
+    std::size_t Words() const { return m_spaced + m_times + StretchWords(); }
 };
 
 }  // namespace vantra

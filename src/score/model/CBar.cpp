@@ -77,7 +77,6 @@ void CBar::CopyOwnFields(const CBar& source) {
     m_fixedWidth = kCopiedFixedWidth;
     m_key = source.m_key;
     m_noteSpacing = source.m_noteSpacing;
-    m_readFromOldFile = source.m_readFromOldFile;
     m_waitsForNotes = source.m_waitsForNotes;
     m_instrument = source.m_instrument;
     m_gracing = source.m_gracing;
@@ -88,15 +87,11 @@ void CBar::CopyOwnFields(const CBar& source) {
     m_noteCount = source.m_noteCount;
     m_staff = source.m_staff;
 
-    m_item = nullptr;
     m_layoutRect = Rect();
     m_partNumber = 0;
     m_barNumber = 0;
     m_partStart = 0;
-    m_layoutLink = nullptr;
-    m_previewMark = 0;
     m_endsWithTie = 0;
-    m_leadInGap = 0;
     m_slurReference = 0;
 }
 

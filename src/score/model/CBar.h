@@ -257,6 +257,7 @@ public:
     // (the bar's record): a file's empty bar without it stands as narrow
     // as it is.
     bool m_waitsForNotes = false;
+    uint8_t m_endsWithTie = 0;  // a layout result; cleared on copy
     // Not stored (counted from the notes): wider than the stored counts, so
     // that a bar of tens of thousands of notes counts every tick of them.
     int32_t m_filledTicks = 0;
@@ -267,23 +268,14 @@ public:
     int32_t m_beating = 0;
     int32_t m_playCount = 0;
     int32_t m_noteCount = 0;  // a layout result; copied by AssignFrom
-    CVantraItem* m_item = nullptr;  // not owned; cleared on copy
     CStaff* m_staff = nullptr;      // owning staff; not owned
 
     // Layout results (bar layout and drawing).
-    float m_spareWidth = 0.0f;
     float m_tickSpacing = 0.0f;
-    int32_t m_spacedTicks = 0;
-    int32_t m_readFromOldFile = 0;
-    int32_t m_previewMark = 0;  // cleared on copy
-    int32_t m_clefEndX = 0;
     Rect m_layoutRect;  // cleared on copy
-    CNote* m_layoutLink = nullptr;  // cleared on copy
     int32_t m_notesStart = 0;
     int32_t m_markedNotes = 0;
     int32_t m_autoAdvance = 0;
-    int32_t m_endsWithTie = 0;  // cleared on copy
-    int32_t m_leadInGap = 0;    // cleared on copy
     Point m_layoutPoint;        // extent of the bar-line glyph
     int32_t m_firstNoteX = 0;
     // The width of the bar's clef, key and time (the room before its first

@@ -60,10 +60,8 @@ CNote& CNote::operator=(const CNote& source) {
     m_flourishWord = source.m_flourishWord;
     m_colourWord = source.m_colourWord;
     m_beamStates = source.m_beamStates;
-    m_item = nullptr;
     m_bar = source.m_bar;
 
-    m_layoutState = 0;
     m_advance = source.m_advance;
     m_leadGap = source.m_leadGap;
     m_tightAdvance = source.m_tightAdvance;
@@ -72,8 +70,6 @@ CNote& CNote::operator=(const CNote& source) {
     if (m_hotSpotWords.HasValues()) {
         for (int i = 0; i < kClearedHotSpotWords; ++i) m_hotSpotWords[i] = 0;
     }
-    m_cursorDrawn = 0;
-    m_playLine = 0;
     m_beamEnds = source.m_beamEnds;
     m_levelSpacing = source.m_levelSpacing;
     m_headShift = source.m_headShift;

@@ -313,18 +313,14 @@ public:
     int32_t m_colourWord = kDefaultColour;
     uint8_t m_pitch = 0;
     uint8_t m_shape = 0;
-    uint8_t m_cursorDrawn = 0;  // layout cache; cleared on copy
-    uint8_t m_playLine = 0;     // layout cache; cleared on copy
     uint16_t m_duration = 0;
     uint16_t m_playLength = 0;
     uint16_t m_beatWord = 0;
     uint16_t m_tupletWord = 0;
     uint16_t m_flourishWord = 0;
     uint16_t m_beamStates = 0;
-    uint32_t m_layoutState = 0;  // layout cache; cleared on copy
     RareText m_text;      // usually empty
     RareText m_userText;  // usually empty
-    CVantraItem* m_item = nullptr;  // not owned; never copied
     CBar* m_bar = nullptr;          // owning bar; not owned
 
     // ---------------- layout cache (not stored)

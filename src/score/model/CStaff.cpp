@@ -28,6 +28,16 @@ CStaff::~CStaff() = default;
 // staffs of the group it points into.
 CStaff::CStaff(const CStaff& source) : CStaff() { CopyStaff(source, false); }
 
+const CStaff::OpenNotes& CStaff::Open() const {
+    static const OpenNotes kNone;
+    return m_openNotes ? *m_openNotes : kNone;
+}
+
+CStaff::OpenNotes& CStaff::OpenMade() {
+    if (!m_openNotes) m_openNotes = std::make_unique<OpenNotes>();
+    return *m_openNotes;
+}
+
 CStaff::CStaff(StaffBuildContext& context, int top, int32_t autoAdvance) : CStaff() {
     if (context.format == nullptr) throw ScoreModelError("A staff needs the document's default staff format.");
     DefaultStaffFormat& format = *context.format;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,10 +305,23 @@ public:
     Point m_origin;
 
     // Open tie and slur of the bar drawing: copies of the notes where they
-    // start and of the note that sets the slur's height. Never copied.
-    CNote m_tieNote;
-    CNote m_slurStartNote;
-    CNote m_slurPeakNote;
+    // start and of the note that sets the slur's height, each open while its
+    // rectangle is not null. Held apart and made only when a tie or slur
+    // opens, so that the many lines of a long score without any spend a
+    // word on them rather than three notes; every drawing pass of the staff
+    // starts with none. Never copied.
+    struct OpenNotes {
+        CNote tie;
+        CNote slurStart;
+        CNote slurPeak;
+    };
+    // The open notes, blank ones (none open) when none were made.
+    const OpenNotes& Open() const;
+    // The open notes, made blank when there are none.
+    OpenNotes& OpenMade();
+    // The open notes, or null when none were made.
+    OpenNotes* OpenHeld() { return m_openNotes.get(); }
+    void LetOpenNotesGo() { m_openNotes.reset(); }
 
     // Transient drawing state carried from bar to bar; never copied.
     struct OpenSpan {
@@ -357,12 +371,14 @@ public:
     // and its size, in the logical units of the surface measured on, and
     // the height they take; key names what was measured, so that drawing
     // measures again only when the texts, fonts, width or zoom changed.
+    // Held apart, made when a title staff is first measured: a music staff
+    // spends a word on it.
     struct HeadingPlan {
         std::string key;
         std::array<Rect, 3> boxes{};
         int height = 0;
     };
-    HeadingPlan m_headingPlan;
+    std::unique_ptr<HeadingPlan> m_headingPlan;
     // Room a title or text staff keeps free at its foot for the gracenotes
     // of the staff below that reach above that staff (layout units; set by
     // the layout of imported scores, not stored).
@@ -393,6 +409,8 @@ public:
     CBarList m_bars;
 
 private:
+    std::unique_ptr<OpenNotes> m_openNotes;
+
     void SetFlag(uint16_t mask, bool on) { m_flags = static_cast<uint16_t>(on ? (m_flags | mask) : (m_flags & ~mask)); }
     void SetKeyBit(uint8_t mask, bool on) { m_key = static_cast<uint8_t>(on ? (m_key | mask) : (m_key & ~mask)); }
     int HasOption(uint32_t mask) const { return (m_options & mask) != 0; }

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <list>
 #include <memory>
-#include <unordered_map>
+#include <string>
+
+#include "score/model/PositionIndex.h"
 
 namespace vantra {
 
@@ -50,7 +52,17 @@ public:
     ObjectList& operator=(const ObjectList&) = delete;
     // The nodes of a list move with it, so the index stays true.
     ObjectList(ObjectList&&) = default;
-    ObjectList& operator=(ObjectList&&) = default;
+    // The index goes before the elements it points at; a list moved onto
+    // itself stays as it was (the standard list would empty itself and
+    // leave the index pointing at its freed nodes).
+    ObjectList& operator=(ObjectList&& other) noexcept {
+        if (this != &other) {
+            m_index.reset();
+            m_items = std::move(other.m_items);
+            m_index = std::move(other.m_index);
+        }
+        return *this;
+    }
 
     std::size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }
@@ -84,8 +96,8 @@ public:
     // head); empty when the item is not in the list.
     Position Find(const T* item, Position after = Position()) const {
         if (m_index && item && !after) {
-            const auto found = m_index->find(item);
-            return found == m_index->end() ? Position() : Position(found->second, true);
+            Iter found;
+            return m_index->Find(item, found) ? Position(found, true) : Position();
         }
         Iter it = after ? std::next(after.m_it) : Items().begin();
         for (; it != Items().end(); ++it) {
@@ -116,17 +128,34 @@ public:
     // null for an empty position.
     std::unique_ptr<T> RemoveAt(Position pos) {
         if (!pos) return nullptr;
+        // The index finds the element's slot through the element itself, so
+        // it forgets the element while the list still holds it.
+        if (m_index && *pos.m_it) m_index->Erase(pos.m_it->get());
         std::unique_ptr<T> item = std::move(*pos.m_it);
-        if (m_index && item) m_index->erase(item.get());
         m_items.erase(pos.m_it);
+        // A list grown long and emptied again (a staff whose bars are shared
+        // out over lines) lets its index go.
+        if (m_index && m_items.size() <= kIndexFrom / 2) m_index.reset();
         return item;
     }
     std::unique_ptr<T> RemoveHead() { return RemoveAt(GetHeadPosition()); }
     std::unique_ptr<T> RemoveTail() { return RemoveAt(GetTailPosition()); }
     std::unique_ptr<T> Remove(const T* item) { return RemoveAt(Find(item)); }
+    // The index goes first, so that it never points at freed nodes.
     void RemoveAll() {
-        m_items.clear();
         m_index.reset();
+        m_items.clear();
+    }
+
+    // What is wrong with the list's index, or an empty string when nothing
+    // is: a list longer than kIndexFrom has one, and it records every
+    // element and nothing else. It walks the whole list: for tests.
+    std::string IndexDisagreement() const {
+        if (!m_index) {
+            return m_items.size() > kIndexFrom ? "a list of " + std::to_string(m_items.size()) + " has no index"
+                                               : std::string();
+        }
+        return m_index->Disagreement(Items().begin(), Items().end());
     }
 
     auto begin() const { return m_items.cbegin(); }
@@ -145,12 +174,11 @@ private:
     // has grown past the length that needs one.
     Position Added(Iter it) {
         if (m_index) {
-            if (*it) m_index->emplace(it->get(), it);
+            if (*it) m_index->Insert(it);
         } else if (m_items.size() > kIndexFrom) {
-            m_index = std::make_unique<Index>();
-            m_index->reserve(m_items.size() * 2);
+            m_index = std::make_unique<Index>(m_items.size());
             for (Iter at = m_items.begin(); at != m_items.end(); ++at) {
-                if (*at) m_index->emplace(at->get(), at);
+                if (*at) m_index->Insert(at);
             }
         }
         return Position(it, true);
@@ -159,7 +187,7 @@ private:
     Storage m_items;
     // Every element but null ones, made once the list is long: held apart,
     // so that the many short lists (a bar's notes) cost no room for it.
-    using Index = std::unordered_map<const T*, Iter>;
+    using Index = PositionIndex<Iter>;
     std::unique_ptr<Index> m_index;
 };
 

@@ -118,7 +118,6 @@ TEST_F(NativeFixtureTest, Version3008TakesOptionsFromFlagsAndDefaults) {
     EXPECT_EQ(doc.GetSaveType(), SaveType::Current);
     CBar& bar = BarAt(pipe, 0);
     EXPECT_FALSE(bar.HasOwnSettings());
-    EXPECT_EQ(bar.m_readFromOldFile, 0);
     CNote& note = NoteAt(bar, 0);
     EXPECT_EQ(note.m_text, "xy");
     EXPECT_EQ(note.m_colourWord, 0x00123456);
@@ -149,7 +148,6 @@ TEST_F(NativeFixtureTest, Version2013ConvertsTheOldLayout) {
     EXPECT_EQ(first.m_key, pipe.m_key);
     EXPECT_EQ(second.m_key, pipe.m_key & ~CBar::kKeyShown);
     EXPECT_TRUE(first.m_flags & CBar::kFlagAutoSpacing);
-    EXPECT_EQ(first.m_readFromOldFile, 1);
     ASSERT_EQ(first.m_notes.GetCount(), 3u);
     CNote& c = NoteAt(first, 0);
     CNote& f = NoteAt(first, 1);

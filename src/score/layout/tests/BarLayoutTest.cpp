@@ -22,7 +22,6 @@ TEST_F(BarLayoutTest, TwoEighthsShareTheSpareRoomByDuration) {
     const float spacing = static_cast<float>(room - 2 * head) / 8.0f;  // the last note's ticks are not spaced
     EXPECT_EQ(bar->m_noteCount, 2);
     EXPECT_EQ(bar->m_fixedWidth, 2 * head);
-    EXPECT_EQ(bar->m_spacedTicks, 8);
     EXPECT_FLOAT_EQ(bar->m_tickSpacing, spacing);
     EXPECT_EQ(Head(a).x, bar->m_firstNoteX);
     EXPECT_EQ(Head(b).x, bar->m_firstNoteX + head + static_cast<int>(8 * spacing));
@@ -103,22 +102,15 @@ TEST_F(BarLayoutTest, InvisibleRestsFillTheBarWithoutPositions) {
 }
 
 TEST_F(BarLayoutTest, EmptyBarKeepsItsEarlierSpacing) {
-    bar->m_spareWidth = 12.5f;
     bar->m_tickSpacing = 3.25f;
-    bar->m_readFromOldFile = 1;
     LayOut();
-    EXPECT_FLOAT_EQ(bar->m_spareWidth, 12.5f);
     EXPECT_FLOAT_EQ(bar->m_tickSpacing, 3.25f);
-    EXPECT_EQ(bar->m_readFromOldFile, 1);
 }
 
 TEST_F(BarLayoutTest, SingleNoteHasNoSpacedTicks) {
     Add(6, 16);
-    bar->m_readFromOldFile = 1;
     LayOut();
-    EXPECT_EQ(bar->m_spacedTicks, 0);
     EXPECT_FLOAT_EQ(bar->m_tickSpacing, 1.0f);
-    EXPECT_EQ(bar->m_readFromOldFile, 0);
 }
 
 TEST_F(BarLayoutTest, ManualHeadOffsetIsAFractionOfTheBar) {
@@ -364,7 +356,6 @@ TEST_F(BarLayoutTest, DurationSpacingSpreadsTheRoomOverTheFilledTicks) {
     EXPECT_EQ(b->m_advance, head + 4 * s);
     const int room = kBarWidth - bar->m_firstNoteX - bar->m_endMargin;
     EXPECT_FLOAT_EQ(bar->m_tickSpacing, static_cast<float>(room) / 24.0f);
-    EXPECT_FLOAT_EQ(bar->m_spareWidth, static_cast<float>(room - a->m_advance - b->m_advance));
     EXPECT_EQ(Head(b).x, bar->m_firstNoteX + static_cast<int>(8 * bar->m_tickSpacing));
 }
 

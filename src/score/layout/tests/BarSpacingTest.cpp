@@ -135,7 +135,15 @@ TEST(BarSpacingTest, APackedMeasureUnpacksToTheMeasureItWasGiven) {
     extremes.stretches.back().spacedEnd = 70000;
     extremes.slack = -3;
     const BarSpacing barLine{-12, 0, {}, 0};
-    for (const BarSpacing& bar : {BarSpacing{}, Quavers(), barLine, Stretched({0, 16}, {20, 200, 50}, 16), extremes}) {
+    // Stretches whose numbers all fit a half word are held in half words:
+    // at the edges of that (an odd count of them, the last word half
+    // filled), and one number past it, which holds them all in words.
+    BarSpacing halfWords = Stretched({0.0f, 16.0f}, {0, 65535, 50}, 16);
+    halfWords.stretches[1].slack = 65535;
+    BarSpacing pastHalfWords = halfWords;
+    pastHalfWords.stretches[2].slack = 65536;
+    for (const BarSpacing& bar : {BarSpacing{}, Quavers(), barLine, Stretched({0, 16}, {20, 200, 50}, 16), extremes,
+                                  halfWords, pastHalfWords, Stretched({4.0f}, {7, 9}, 4)}) {
         const PackedBarSpacing packed(bar);
         ExpectSame(packed.Unpacked(), bar);
         EXPECT_EQ(packed.Minimum(), bar.Minimum());

@@ -21,19 +21,17 @@ using modeltest::Prefixed;
 using modeltest::StaffDifferences;
 using Names = std::set<std::string>;
 
-const Names kNoteCleared = {"m_item",           "m_layoutState",    "m_hotSpotWords[0]", "m_hotSpotWords[1]",
-                            "m_hotSpotWords[2]", "m_hotSpotWords[3]", "m_cursorDrawn",     "m_playLine",
+const Names kNoteCleared = {"m_hotSpotWords[0]", "m_hotSpotWords[1]", "m_hotSpotWords[2]", "m_hotSpotWords[3]",
                             "m_highlightColour"};
 
-const Names kBarCleared = {"m_item",        "m_layoutRect", "m_partNumber", "m_barNumber",
-                           "m_partStart",   "m_layoutLink", "m_previewMark", "m_endsWithTie",
-                           "m_leadInGap",   "m_slurReference",
+const Names kBarCleared = {"m_layoutRect", "m_partNumber",     "m_barNumber", "m_partStart",
+                           "m_endsWithTie", "m_slurReference",
                            "m_fixedWidth"};  // set to 40, not cleared, but not the source's either
 
 // Layout words that a copy neither takes nor clears: a fresh copy keeps 0,
 // an assigned bar keeps its own.
-const Names kBarKept = {"m_playCount",  "m_spareWidth", "m_tickSpacing", "m_spacedTicks", "m_clefEndX",
-                        "m_notesStart", "m_layoutPoint", "m_firstNoteX", "m_endMargin",   "m_beamThickness"};
+const Names kBarKept = {"m_playCount",  "m_tickSpacing", "m_notesStart",
+                        "m_layoutPoint", "m_firstNoteX", "m_endMargin", "m_beamThickness"};
 
 const Names kStaffCleared = {"m_item",         "m_defaultWord",  "m_origin",       "m_drawBytes[0]",
                              "m_drawBytes[1]", "m_drawBytes[2]", "m_drawBytes[3]", "m_textHeight",
@@ -62,7 +60,6 @@ TEST(NoteCopyRules, CopyTakesEveryFieldButTheClearedOnes) {
     EXPECT_EQ(copy.m_bar, &bar);
     EXPECT_TRUE(copy.IsHighlighted()) << "the highlight bit is copied";
     EXPECT_EQ(copy.GetHighlightColor(), 0u);
-    EXPECT_EQ(copy.m_item, nullptr);
 }
 
 TEST(NoteCopyRules, SnapshotAssignedBackRestoresTheNote) {
@@ -163,9 +160,9 @@ Names StaffNotCopied(const CStaff& filled) {
                  "m_openHairpin.count", "m_openHairpin.level", "m_openChip.start", "m_openChip.span",
                  "m_openChip.count", "m_openChip.level", "m_tieOut", "m_tieIn", "m_slurOut", "m_slurIn",
                  "m_pageNumber", "m_partIndex", "m_staffNumber"};
-    out.merge(Prefixed("m_tieNote.", NoteDifferences(blank.m_tieNote, filled.m_tieNote)));
-    out.merge(Prefixed("m_slurStartNote.", NoteDifferences(blank.m_slurStartNote, filled.m_slurStartNote)));
-    out.merge(Prefixed("m_slurPeakNote.", NoteDifferences(blank.m_slurPeakNote, filled.m_slurPeakNote)));
+    out.merge(Prefixed("open.tie.", NoteDifferences(blank.Open().tie, filled.Open().tie)));
+    out.merge(Prefixed("open.slurStart.", NoteDifferences(blank.Open().slurStart, filled.Open().slurStart)));
+    out.merge(Prefixed("open.slurPeak.", NoteDifferences(blank.Open().slurPeak, filled.Open().slurPeak)));
     return out;
 }
 

@@ -516,6 +516,12 @@ QImage ContextMenuOnNote(AppHarness& h) {
     ScoreViewWidget* view = ActiveView(h);
     const CNote& note = MelodyNote(*BarOf(*Line(*view, 0), 1));
     testing::ClickNoteHead(*view, note);
+    // The toolbar as a user sees it by the time the menu is asked for: the
+    // idle update has shown Cut and Copy for the selected note. Left to its
+    // timer, the update came before the picture on a busy machine and after
+    // it on a quiet one.
+    h.App().UpdateUi();
+    Settle();
     QImage image;
     testing::LookAtContextMenu(*view, Centre(*view, note.m_hotSpots[0]),
                                [&](QMenu& menu) { image = WithWindowsOver(window, {&menu}); });

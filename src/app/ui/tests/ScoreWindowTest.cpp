@@ -525,44 +525,52 @@ TEST(ScoreWindowTest, AKeyDrawsItsLineNotTheOtherLinesTheWindowShows) {
     }
 }
 
-// A repaint of part of the window (the strip a caret or a redrawn note
-// damaged) gives the pixels a paint of the whole window gives there. The
-// staff lines are smoothed glyphs laid one over another, and those of a bar
-// kept together with the next run on under its first columns: a repaint
-// that began in a bar left the bar before it out, and the lines at the
-// bar's start came out lighter than the whole window draws them, changing
-// shade wherever the caret had blinked. Strips at every bar's start and
-// across the window, at zooms whose units fall on and between the pixels.
-TEST(ScoreWindowTest, ARepaintOfPartOfTheWindowGivesThePixelsOfAWholePaint) {
+// The drawing fixture opened with the caret hidden, shown whole at each
+// zoom typed into the zoom box in turn; look takes the window, the score's
+// view and its viewport at each.
+void AtEachZoom(std::initializer_list<const char*> zooms,
+                const std::function<void(MainFrame& window, ScoreViewWidget& view, QWidget& keys)>& look) {
     AppHarness h;
     ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
     ASSERT_NE(view, nullptr);
-    MainFrame* window = h.App().Frame();
     QWidget* keys = view->viewport();
     view->View().HideEditCaret(true);
-    for (const char* zoom : {"100", "128", "150"}) {
+    for (const char* zoom : zooms) {
         SCOPED_TRACE(std::string("zoom ") + zoom);
         testing::TypeZoom(h, zoom);
         keys->repaint();
         Settle();
+        look(*h.App().Frame(), *view, *keys);
+    }
+}
+
+// A repaint of part of the window (the strip a caret or a redrawn note
+// damaged) gives the pixels a paint of the whole window gives there. A
+// repaint that began in a bar once left out the bar before it, whose staff
+// lines ran on under the bar's first columns, and the lines there came out
+// lighter than the whole window draws them, changing shade wherever the
+// caret had blinked. Strips at every bar's start and across the window, at
+// zooms whose units fall on and between the pixels.
+TEST(ScoreWindowTest, ARepaintOfPartOfTheWindowGivesThePixelsOfAWholePaint) {
+    AtEachZoom({"100", "128", "150"}, [](MainFrame& window, ScoreViewWidget& view, QWidget& keys) {
         std::vector<QRect> strips;
-        for (const auto& staff : view->View().GetDocument().m_staffs) {
+        for (const auto& staff : view.View().GetDocument().m_staffs) {
             for (const auto& bar : staff->m_bars) {
-                const Rect box = view->View().LogicalToDevice(bar->m_rect).Normalized();
+                const Rect box = view.View().LogicalToDevice(bar->m_rect).Normalized();
                 const QRect strip(box.left + 1, box.top, 9, box.bottom - box.top);
-                if (keys->rect().contains(strip)) strips.push_back(strip);
+                if (keys.rect().contains(strip)) strips.push_back(strip);
             }
         }
         ASSERT_GE(strips.size(), 8u) << "too few bars in the window to tell";
-        for (int x = 3; x + 40 < keys->width(); x += 97) {
-            for (int y = 5; y + 40 < keys->height(); y += 61) strips.emplace_back(x, y, 7 + x % 13, 9 + y % 17);
+        for (int x = 3; x + 40 < keys.width(); x += 97) {
+            for (int y = 5; y + 40 < keys.height(); y += 61) strips.emplace_back(x, y, 7 + x % 13, 9 + y % 17);
         }
         int differing = 0;
         for (const QRect& strip : strips) {
-            keys->repaint();
-            const QImage whole = OnScreen(*window, *keys, strip);
-            keys->repaint(strip);
-            const QImage part = OnScreen(*window, *keys, strip);
+            keys.repaint();
+            const QImage whole = OnScreen(window, keys, strip);
+            keys.repaint(strip);
+            const QImage part = OnScreen(window, keys, strip);
             if (part == whole) continue;
             if (++differing <= 3) {
                 ADD_FAILURE() << "the repaint of " << strip.x() << "," << strip.y() << " " << strip.width() << "x"
@@ -570,7 +578,7 @@ TEST(ScoreWindowTest, ARepaintOfPartOfTheWindowGivesThePixelsOfAWholePaint) {
             }
         }
         EXPECT_EQ(differing, 0) << "of " << strips.size() << " strips";
-    }
+    });
 }
 
 // How far the grey levels of a staff line's rows spread along the line:
@@ -631,22 +639,12 @@ LineShade ShadeAlongTheLines(const QImage& shown, ScoreViewWidget& view) {
 // overlap were blended that many times, and a line showed a dash pattern of
 // some thirty grey levels.
 TEST(ScoreWindowTest, AStaffLineIsOneShadeAlongItsLength) {
-    AppHarness h;
-    ScoreViewWidget* view = OpenActive(h, kDrawingFixture);
-    ASSERT_NE(view, nullptr);
-    MainFrame* window = h.App().Frame();
-    QWidget* keys = view->viewport();
-    view->View().HideEditCaret(true);
-    for (const char* zoom : {"100", "128", "150", "200"}) {
-        SCOPED_TRACE(std::string("zoom ") + zoom);
-        testing::TypeZoom(h, zoom);
-        keys->repaint();
-        Settle();
-        const LineShade shade = ShadeAlongTheLines(OnScreen(*window, *keys, keys->rect()), *view);
+    AtEachZoom({"100", "128", "150", "200"}, [](MainFrame& window, ScoreViewWidget& view, QWidget& keys) {
+        const LineShade shade = ShadeAlongTheLines(OnScreen(window, keys, keys.rect()), view);
         EXPECT_GE(shade.columns, 400) << "too little of the staff lines shows clear of the notes to tell";
         EXPECT_LE(shade.spread, 1) << "grey levels along a staff line";
         EXPECT_LT(shade.inkOff, 0.05) << "pixels of ink a line's column carries more or less than on paper";
-    }
+    });
 }
 
 // The caret stands in its staff: over its lines and the music a step or
